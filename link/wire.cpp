@@ -1,0 +1,136 @@
+#include "link/wire.h"
+
+#include "platform/console.h"
+#include "platform/hardware.h"
+
+uint16_t lpt_out = peek(0x0040, 0x0008);
+uint32_t totaltime = 0;
+int16_t abortcode = 0;
+
+namespace {
+
+constexpr uint16_t kTextSegment = 0xB800;
+constexpr uint16_t kTxAttribute = 3997;
+constexpr uint16_t kRxAttribute = 3999;
+
+constexpr uint8_t kReleaseBoth = 3;
+constexpr uint8_t kPullD0 = 2;  // data bit 0 cleared
+constexpr uint8_t kPullD1 = 1;  // data bit 1 cleared
+constexpr uint8_t kD0High = 0x20;
+constexpr uint8_t kD1High = 0x10;
+constexpr uint8_t kBothHigh = kD0High | kD1High;
+constexpr int kEsc = 27;
+
+// get92fast looks at the keyboard only this rarely, so that its loop stays a
+// bare read of the status register but a stalled calculator can be left.
+constexpr uint32_t kFastPollsPerKeyLook = 4096;
+
+inline uint8_t status() { return inportb(uint16_t(lpt_out + 1)); }
+inline void lines(uint8_t value) { outportb(lpt_out, value); }
+
+// A key during a wait: ESC aborts, anything else is thrown away.
+inline bool user_aborted() {
+  if (!kbhit()) return false;
+  if (getch() != kEsc) return false;
+  abortcode = 1;
+  return true;
+}
+
+// Waits until (status & mask) == want; false when the user pressed ESC.
+inline bool await(uint8_t mask, uint8_t want) {
+  for (;;) {
+    if ((status() & mask) == want) return true;
+    if (user_aborted()) return false;
+  }
+}
+
+// Waits until one line is low and gives the masked status; false on ESC.
+inline bool await_bit(uint8_t& masked) {
+  for (;;) {
+    masked = status() & kBothHigh;
+    if (masked != kBothHigh) return true;
+    if (user_aborted()) return false;
+  }
+}
+
+// get92fast's waits: bare status loops with a rare look for ESC.
+inline bool await_fast(uint8_t mask, uint8_t want) {
+  for (uint32_t polls = 0;; ++polls) {
+    if ((status() & mask) == want) return true;
+    if (polls >= kFastPollsPerKeyLook) {
+      polls = 0;
+      if (user_aborted()) return false;
+    }
+  }
+}
+
+inline bool await_bit_fast(uint8_t& masked) {
+  for (uint32_t polls = 0;; ++polls) {
+    masked = status() & kBothHigh;
+    if (masked != kBothHigh) return true;
+    if (polls >= kFastPollsPerKeyLook) {
+      polls = 0;
+      if (user_aborted()) return false;
+    }
+  }
+}
+
+template <bool Fast>
+unsigned char receive_byte() {
+  unsigned char result = 0;
+  rx(0);
+  for (int bit = 0; bit < 8; ++bit) {
+    if (bit == 1) rx(1);
+    uint8_t v = 0;
+    if (!(Fast ? await_bit_fast(v) : await_bit(v))) return 0;
+    if (v == kD1High) {  // D0 line low, D1 high: a 1 bit
+      result = uint8_t((result >> 1) | 0x80);
+      lines(kPullD1);
+      if (!(Fast ? await_fast(kD0High, kD0High) : await(kD0High, kD0High))) return 0;
+    } else {  // D1 line low, or both low: a 0 bit
+      result = uint8_t(result >> 1);
+      lines(kPullD0);
+      if (!(Fast ? await_fast(kD1High, kD1High) : await(kD1High, kD1High))) return 0;
+    }
+    lines(kReleaseBoth);
+    pause_passes(totaltime);
+  }
+  rx(0);
+  return result;
+}
+
+}  // namespace
+
+__attribute__((noinline)) void pause_passes(uint32_t passes) {
+  volatile uint32_t counter = 0;
+  while (counter < passes) counter = counter + 1;
+}
+
+void tx(int i) { pokeb(kTextSegment, kTxAttribute, i ? 0x0C : 0x08); }
+void rx(int i) { pokeb(kTextSegment, kRxAttribute, i ? 0x0A : 0x08); }
+
+int put92(char data) {
+  uint8_t bits = uint8_t(data);
+  tx(0);
+  for (int bit = 0; bit < 8; ++bit) {
+    if (bit == 1) tx(1);
+    if (bits & 1) {
+      lines(kPullD0);
+      if (!await(kD1High, 0)) return 0;  // the calculator acknowledges on the D1 line
+      lines(kReleaseBoth);
+      if (!await(kD1High, kD1High)) return 0;
+    } else {
+      lines(kPullD1);
+      if (!await(kD0High, 0)) return 0;
+      lines(kReleaseBoth);
+      if (!await(kD0High, kD0High)) return 0;
+    }
+    bits = uint8_t(bits >> 1);
+    pause_passes(totaltime);
+  }
+  tx(0);
+  return 1;
+}
+
+unsigned char get92() { return receive_byte<false>(); }
+unsigned char get92fast() { return receive_byte<true>(); }

@@ -1,0 +1,34 @@
+#include <unistd.h>
+
+#include <string_view>
+
+#include "platform/lpt/cable_device.h"
+#include "platform/lpt/device.h"
+#include "platform/lpt/ppdev_device.h"
+#include "platform/lpt/virtual_device.h"
+
+namespace platform::lpt {
+
+std::unique_ptr<Device> open_device(const std::string& device_name, std::string& error) {
+  constexpr std::string_view kCablePrefix = "cable:";
+  if (device_name == "virtual") return std::make_unique<VirtualDevice>();
+  if (device_name.starts_with(kCablePrefix)) {
+    const std::string path = device_name.substr(kCablePrefix.size());
+    if (path.empty()) {
+      error = "cannot open the virtual cable \"" + device_name +
+              "\": no file named; write cable:PATH, e.g. cable:/tmp/calcwire.cable";
+      return nullptr;
+    }
+    return CableDevice::open(path, error);
+  }
+  // A word that is no file is a misspelt device name rather than a missing node.
+  if (device_name.empty() || device_name == "none" ||
+      (device_name.find('/') == std::string::npos && ::access(device_name.c_str(), F_OK) != 0)) {
+    error = "unknown device \"" + device_name +
+            "\"; use virtual, cable:PATH or the path of a ppdev node such as /dev/parport0";
+    return nullptr;
+  }
+  return PpdevDevice::open(device_name, error);
+}
+
+}  // namespace platform::lpt

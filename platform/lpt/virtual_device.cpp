@@ -1,0 +1,31 @@
+#include "platform/lpt/virtual_device.h"
+
+#include "platform/lpt/line_levels.h"
+
+namespace platform::lpt {
+
+void VirtualDevice::write_data(uint8_t value) {
+  ++accesses_;
+  polls_since_write_ = 0;
+  const uint8_t pulls = pulls_for_data(value);
+  if (pulls != pc_pulls_) {
+    pc_pulls_ = pulls;
+    ++pc_changes_;
+  }
+  calculator_.poll();
+}
+
+uint8_t VirtualDevice::read_status() {
+  ++accesses_;
+  if (polls_since_write_ < kListeningPolls) ++polls_since_write_;
+  calculator_.poll();
+  return status_for_pulls(static_cast<uint8_t>(pc_pulls_ | watch_.visible_pulls(calc_pulls_, calc_changes_)));
+}
+
+void VirtualDevice::pull(uint8_t lines) {
+  if (lines == calc_pulls_) return;
+  calc_pulls_ = lines;
+  ++calc_changes_;
+}
+
+}  // namespace platform::lpt

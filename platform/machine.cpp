@@ -1,0 +1,138 @@
+// Building the machine, presenting its screen, and the ways it ends.
+#include "platform/machine.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/control.h"
+#include "platform/lpt/slots.h"
+
+namespace platform {
+namespace {
+
+constexpr int64_t kFrameInterval = 16'666'667;  // at most 60 screens a second
+int64_t last_present_ns = 0;
+Machine* the_machine = nullptr;
+
+void set_lpt_word(Machine& m, int slot, uint16_t base) {
+  m.bios[8 + 2 * slot] = uint8_t(base);
+  m.bios[9 + 2 * slot] = uint8_t(base >> 8);
+}
+
+void open_ports(Machine& m) {
+  std::array<std::string, 4> plan = lpt::plan_slots_from_environment();
+  for (int slot = 0; slot < 4; ++slot) {
+    if (plan[size_t(slot)].empty()) continue;
+    std::string error;
+    std::unique_ptr<lpt::Device> device = lpt::open_device(plan[size_t(slot)], error);
+    if (!device) {
+      std::fprintf(stderr, "calcwire: LPT%d: %s\n", slot + 1, error.c_str());
+      std::exit(2);
+    }
+    m.lpt[slot] = std::move(device);
+    set_lpt_word(m, slot, kLptBases[slot]);
+  }
+}
+
+void stop_at_exit() { stop_display(); }
+
+Machine* build() {
+  auto* m = new Machine;
+  for (int i = 0; i < kCellBytes; i += 2) {
+    m->text[i] = 0x20;
+    m->text[i + 1] = 0x07;
+  }
+  reset_dac(*m);
+  open_ports(*m);
+  m->display = make_display();
+  std::string error;
+  if (!m->display->start(error)) {
+    std::fprintf(stderr, "calcwire: %s\n", error.c_str());
+    std::exit(2);
+  }
+  m->display_running = true;
+  std::atexit(stop_at_exit);
+  return m;
+}
+
+}  // namespace
+
+Machine& machine() {
+  static Machine* m = the_machine = build();
+  return *m;
+}
+
+ScreenState screen_state(const Machine& m) {
+  bool visible = !(m.cursor_start & 0x20) && m.cursor_start <= m.cursor_end;
+  return ScreenState{m.text, m.cursor_x, m.cursor_y, visible, m.video_mode, m.frame, m.dac, m.graphics_text};
+}
+
+void present_if_due(bool force) {
+  Machine& m = machine();
+  if (!m.display_running) return;
+  int64_t now = clock::now_ns();
+  if (!force && now - last_present_ns < kFrameInterval) return;
+  last_present_ns = now;
+  m.display->present(screen_state(m));
+}
+
+void stop_display() {
+  if (!the_machine || !the_machine->display_running) return;
+  Machine& m = *the_machine;
+  m.display->present(screen_state(m));
+  m.display->stop();
+  m.display_running = false;
+  if (!m.standard_output.empty()) {
+    std::fwrite(m.standard_output.data(), 1, m.standard_output.size(), stdout);
+    std::fflush(stdout);
+    m.standard_output.clear();
+  }
+}
+
+void boot() { machine(); }
+
+void attach_lpt(int slot, std::unique_ptr<lpt::Device> device) {
+  if (slot < 0 || slot > 3) return;
+  Machine& m = machine();
+  m.lpt[slot] = std::move(device);
+  set_lpt_word(m, slot, m.lpt[slot] ? kLptBases[slot] : 0);
+}
+
+lpt::Device* lpt_device(int slot) { return slot >= 0 && slot < 4 ? machine().lpt[slot].get() : nullptr; }
+
+void flush_screen() { present_if_due(true); }
+
+void set_tick_count(uint32_t ticks) { clock::set_ticks(ticks); }
+
+const uint8_t* text_cells() { return machine().text; }
+const uint8_t* framebuffer() { return machine().frame; }
+const uint8_t* palette() { return machine().dac; }
+const uint8_t* graphics_text() { return machine().graphics_text; }
+uint8_t video_mode() { return machine().video_mode; }
+bool cursor_visible() { return screen_state(machine()).cursor_visible; }
+int cursor_column() { return machine().cursor_x + 1; }
+int cursor_row() { return machine().cursor_y + 1; }
+
+void abnormal_stop() {
+  if (the_machine && the_machine->display_running) {
+    Machine& m = *the_machine;
+    m.display->present(screen_state(m));
+    m.display->stop_keep_screen();
+    m.display_running = false;
+    if (!m.standard_output.empty()) {
+      std::fwrite(m.standard_output.data(), 1, m.standard_output.size(), stdout);
+    }
+  }
+  std::fflush(stdout);
+  static const char kMessage[] = "Abnormal program termination\n";
+  ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  (void)ignored;
+  _exit(3);
+}
+
+}  // namespace platform

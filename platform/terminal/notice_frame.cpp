@@ -1,0 +1,37 @@
+#include "platform/terminal/notice_frame.h"
+
+#include <algorithm>
+
+namespace platform::terminal {
+
+std::string too_small_notice(TerminalSize size) {
+  return "Calcwire needs a terminal of at least 80 x 25; this one is " + std::to_string(size.columns) + " x " +
+         std::to_string(size.rows) + ".";
+}
+
+void build_notice_frame(TerminalSize size, TerminalSize limit, Frame& frame) {
+  int columns = std::clamp(size.columns, 1, limit.columns);
+  int rows = std::clamp(size.rows, 1, limit.rows);
+  frame.reset(columns, rows);
+  std::string text = too_small_notice(size);
+  int x = 0, y = 0;
+  size_t i = 0;
+  while (i < text.size() && y < rows) {
+    size_t word_end = text.find(' ', i);
+    if (word_end == std::string::npos) word_end = text.size();
+    int length = int(word_end - i);
+    if (x > 0 && x + length > columns) {
+      x = 0;
+      ++y;
+      continue;
+    }
+    for (size_t k = i; k < word_end && y < rows; ++k) {
+      if (x >= columns) x = 0, ++y;
+      if (y < rows) frame.at(x++, y).glyph = char32_t(uint8_t(text[k]));
+    }
+    i = word_end + 1;
+    if (x < columns) ++x;  // the space after the word
+  }
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,19 @@
+// What a terminal too small for the PC screen shows instead.
+#pragma once
+
+#include <string>
+
+#include "platform/terminal/frame.h"
+#include "platform/terminal/terminal_caps.h"
+
+namespace platform::terminal {
+
+inline bool fits_screen(TerminalSize size) { return size.columns >= 80 && size.rows >= 25; }
+
+std::string too_small_notice(TerminalSize size);
+
+// Fills `frame` (the terminal's size, at most `limit`) with the notice, word
+// wrapped to the terminal's width.
+void build_notice_frame(TerminalSize size, TerminalSize limit, Frame& frame);
+
+}  // namespace platform::terminal

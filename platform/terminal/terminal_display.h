@@ -1,0 +1,51 @@
+// The virtual PC's screen and keyboard in the terminal the program runs in.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/terminal/key_parser.h"
+#include "platform/terminal/screen_painter.h"
+#include "platform/terminal/snapshot.h"
+#include "platform/terminal/terminfo_caps.h"
+
+namespace platform::terminal {
+
+class TerminalDisplay final : public Display {
+ public:
+  TerminalDisplay(int input_fd = 0, int output_fd = 1);
+  ~TerminalDisplay() override;
+
+  bool start(std::string& error) override;
+  void present(const ScreenState& screen) override;
+  void read_keys(std::deque<uint8_t>& keys, int timeout_ms) override;
+  void stop() override;
+  void stop_keep_screen() override;
+
+ private:
+  // Acts on resizes and on continuing after a stop: both need a full repaint.
+  void handle_events();
+  void repaint();
+  void paint();
+  void send(const std::string& bytes);
+  // Reads what is waiting on the input; false when the terminal hung up.
+  bool read_input(std::deque<uint8_t>& keys);
+  // Lets keys typed before the end, and the answer to a position request,
+  // arrive here instead of at the shell.
+  void drain_input();
+
+  int input_fd_;
+  int output_fd_;
+  bool running_ = false;
+  TerminalProfile profile_;
+  TerminalSize size_;
+  std::unique_ptr<Snapshot> snapshot_;
+  bool have_snapshot_ = false;
+  std::unique_ptr<ScreenPainter> painter_;
+  std::optional<KeyParser> parser_;
+  std::string out_;
+};
+
+}  // namespace platform::terminal

@@ -1,0 +1,106 @@
+// The calculator's end of a cable file, byte for byte.
+#include "vcalc/cable_line_end.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "vcalc/cable_file.h"
+
+namespace {
+
+using vcalc::CableFile;
+using vcalc::CableLineEnd;
+
+class CableLineEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "calcwire-vcalc-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    path = (dir / "cable").string();
+    std::string error;
+    pc = CableFile::open(path, error);
+    ASSERT_TRUE(pc) << error;
+  }
+  void TearDown() override {
+    pc.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  std::vector<uint8_t> bytes() const {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::unique_ptr<CableFile> open_calc_file() {
+    std::string error;
+    auto file = CableFile::open(path, error);
+    EXPECT_TRUE(file) << error;
+    return file;
+  }
+
+  std::filesystem::path dir;
+  std::string path;
+  std::unique_ptr<CableFile> pc;  // the PC's end, written by hand
+};
+
+TEST_F(CableLineEndTest, WritesOnlyItsOwnBytesLinesThenCountOnChange) {
+  auto file = open_calc_file();
+  CableLineEnd end(*file);
+  struct Step {
+    uint8_t pull;
+    uint8_t byte1;
+    uint8_t byte3;
+  };
+  const Step steps[] = {{0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {3, 3, 2}, {2, 2, 3}, {0, 0, 4}, {0xFF, 3, 5}};
+  for (const Step& step : steps) {
+    end.pull(step.pull);
+    std::vector<uint8_t> expected(CableFile::kSize, 0);
+    expected[1] = step.byte1;
+    expected[3] = step.byte3;
+    ASSERT_EQ(bytes(), expected) << "after pulling " << int(step.pull);
+  }
+}
+
+TEST_F(CableLineEndTest, StartsReleasedAndGoesOnCountingFromTheFile) {
+  pc->store(CableFile::kCalcPulls, 2);  // left by an earlier calculator
+  pc->store(CableFile::kCalcChanges, 255);
+  auto file = open_calc_file();
+  CableLineEnd end(*file);
+  EXPECT_EQ(bytes()[1], 0);
+  EXPECT_EQ(bytes()[3], 0);
+}
+
+TEST_F(CableLineEndTest, ReadsThePcsLinesAndCount) {
+  auto file = open_calc_file();
+  CableLineEnd end(*file);
+  pc->store(CableFile::kPcPulls, 2);
+  pc->store(CableFile::kPcChanges, 7);
+  EXPECT_EQ(end.pc().pulls, 2);
+  EXPECT_EQ(end.pc().changes, 7);
+  pc->store(CableFile::kPcPulls, 0xFD);  // only the line bits mean anything
+  EXPECT_EQ(end.pc().pulls, 1);
+}
+
+TEST_F(CableLineEndTest, PcListensWhenBothLinesStayReleased) {
+  auto file = open_calc_file();
+  CableLineEnd at_once(*file, std::chrono::microseconds{0});
+  EXPECT_TRUE(at_once.pc_listening());
+  pc->store(CableFile::kPcPulls, 1);
+  pc->store(CableFile::kPcChanges, 1);
+  EXPECT_FALSE(at_once.pc_listening());
+
+  pc->store(CableFile::kPcPulls, 0);
+  pc->store(CableFile::kPcChanges, 2);
+  CableLineEnd after_an_hour(*file, std::chrono::hours{1});
+  EXPECT_FALSE(after_an_hour.pc_listening());
+}
+
+}  // namespace

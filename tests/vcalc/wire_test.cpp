@@ -1,0 +1,191 @@
+// The calculator's side of the handshake, step by step, against a PC end that
+// the test moves by hand.
+#include "vcalc/wire.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "vcalc/calculator.h"
+#include "vcalc/line_end.h"
+#include "vcalc/script.h"
+
+namespace {
+
+using vcalc::kBothLines;
+using vcalc::kD0Line;
+using vcalc::kD1Line;
+
+class HandMovedPc final : public vcalc::LineEnd {
+ public:
+  vcalc::PcEnd pc() override { return pc_; }
+  void pull(uint8_t lines) override {
+    if (lines != calc_pulls) ++calc_changes;
+    calc_pulls = lines;
+  }
+  bool pc_listening() override { return listening; }
+  uint64_t now() override { return clock; }
+
+  void pc_pulls(uint8_t lines) {
+    if (lines != pc_.pulls) ++pc_.changes;
+    pc_.pulls = lines;
+  }
+  // A release and a new pull the calculator does not get to see as levels.
+  void pc_releases_and_pulls_again() { pc_.changes = static_cast<uint8_t>(pc_.changes + 2); }
+
+  uint8_t calc_pulls = 0;
+  uint8_t calc_changes = 0;
+  bool listening = false;
+  uint64_t clock = 0;
+
+ private:
+  vcalc::PcEnd pc_{};
+};
+
+class WireTest : public ::testing::Test {
+ protected:
+  // Moves the PC's lines and lets the calculator catch up, as a driver would.
+  void pc_pulls(uint8_t lines) {
+    end.pc_pulls(lines);
+    calc.poll();
+  }
+
+  // The PC's side of one bit the calculator sends; returns the bit.
+  int pc_takes_bit() {
+    const uint8_t line = end.calc_pulls;
+    EXPECT_TRUE(line == kD0Line || line == kD1Line) << "calculator pulls " << int(line);
+    pc_pulls(line ^ kBothLines);  // acknowledge on the other line
+    EXPECT_EQ(end.calc_pulls, 0) << "calculator releases after the acknowledgement";
+    pc_pulls(0);
+    return line == kD0Line ? 1 : 0;
+  }
+
+  HandMovedPc end;
+  vcalc::Calculator calc{end};
+};
+
+TEST_F(WireTest, SendsBitsLeastSignificantFirstOnTheirLines) {
+  for (int value : {0x00, 0x01, 0x80, 0xA5, 0xFF}) {
+    auto& script = calc.emplace_behaviour<vcalc::Script>();
+    script.send({static_cast<uint8_t>(value)});
+    calc.poll();
+    int got = 0;
+    for (int bit = 0; bit < 8; ++bit) got |= pc_takes_bit() << bit;
+    EXPECT_EQ(got, value);
+    EXPECT_TRUE(calc.finished());
+    EXPECT_EQ(end.calc_pulls, 0);
+  }
+}
+
+TEST_F(WireTest, SendingCalculatorHoldsItsLineUntilAcknowledged) {
+  calc.emplace_behaviour<vcalc::Script>().send({0x01});
+  calc.poll();
+  EXPECT_EQ(end.calc_pulls, kD0Line);
+  pc_pulls(kD0Line);  // the PC pulling the same line is no acknowledgement
+  EXPECT_EQ(end.calc_pulls, kD0Line);
+  pc_pulls(0);
+  pc_pulls(kD1Line);
+  EXPECT_EQ(end.calc_pulls, 0);
+  // Waits for the PC to release before the next bit (a 0: D1).
+  calc.poll();
+  EXPECT_EQ(end.calc_pulls, 0);
+  pc_pulls(0);
+  EXPECT_EQ(end.calc_pulls, kD1Line);
+}
+
+TEST_F(WireTest, ReceivesAndAcknowledgesOnTheOtherLine) {
+  auto& script = calc.emplace_behaviour<vcalc::Script>();
+  script.receive(1);
+  calc.poll();
+  const uint8_t value = 0x6C;
+  for (int bit = 0; bit < 8; ++bit) {
+    const uint8_t line = ((value >> bit) & 1) ? kD0Line : kD1Line;
+    pc_pulls(line);
+    ASSERT_EQ(end.calc_pulls, line ^ kBothLines) << "bit " << bit;
+    pc_pulls(0);
+    ASSERT_EQ(end.calc_pulls, 0) << "bit " << bit;
+  }
+  EXPECT_EQ(script.received(), std::vector<uint8_t>{value});
+}
+
+TEST_F(WireTest, BothLinesPulledIsAZeroBitAcknowledgedOnD0) {
+  auto& script = calc.emplace_behaviour<vcalc::Script>();
+  script.receive(1);
+  calc.poll();
+  pc_pulls(kBothLines);
+  EXPECT_EQ(end.calc_pulls, kD0Line);
+  pc_pulls(0);
+  for (int bit = 1; bit < 8; ++bit) {
+    pc_pulls(kD0Line);
+    pc_pulls(0);
+  }
+  EXPECT_EQ(script.received(), std::vector<uint8_t>{0xFE});
+}
+
+// Where the direction turns, the PC may release its acknowledgement and pull
+// the same line for its own next bit before the calculator looks.
+TEST_F(WireTest, PcCountMovingByTwoCountsAsARelease) {
+  auto& script = calc.emplace_behaviour<vcalc::Script>();
+  script.send({0x01}).receive(1);
+  calc.poll();
+  // The calculator's last bit is a 0 on D1; the PC acknowledges on D0.
+  for (int bit = 0; bit < 7; ++bit) pc_takes_bit();
+  ASSERT_EQ(end.calc_pulls, kD1Line);
+  pc_pulls(kD0Line);
+  ASSERT_EQ(end.calc_pulls, 0);
+  // Released and pulled again for the PC's first bit, a 1, unseen as levels.
+  end.pc_releases_and_pulls_again();
+  calc.poll();
+  EXPECT_EQ(end.calc_pulls, kD1Line) << "acknowledges the PC's first bit";
+}
+
+TEST_F(WireTest, OneChangeOfThePcsLinesIsNoRelease) {
+  calc.emplace_behaviour<vcalc::Script>().send({0x01});
+  calc.poll();
+  pc_pulls(kD1Line);  // acknowledges the first bit
+  ASSERT_EQ(end.calc_pulls, 0);
+  pc_pulls(kBothLines);  // one change; D1 is still pulled
+  EXPECT_EQ(end.calc_pulls, 0) << "still waiting for D1 to be released";
+  pc_pulls(0);
+  EXPECT_EQ(end.calc_pulls, kD1Line) << "the second bit";
+}
+
+TEST_F(WireTest, PausesAndListeningFollowTheLineEnd) {
+  calc.emplace_behaviour<vcalc::Script>().wait_until_listening().hold_both_low(10).send({0x01});
+  calc.poll();
+  EXPECT_EQ(end.calc_pulls, 0);
+  end.listening = true;
+  calc.poll();
+  EXPECT_EQ(end.calc_pulls, kBothLines);
+  end.clock += 9;
+  calc.poll();
+  EXPECT_EQ(end.calc_pulls, kBothLines);
+  end.clock += 1;
+  calc.poll();
+  EXPECT_EQ(end.calc_pulls, kD0Line) << "released both, then started its byte";
+}
+
+TEST_F(WireTest, StoppingMidByteLeavesTheRestUnsent) {
+  auto& script = calc.emplace_behaviour<vcalc::Script>();
+  script.stop_sending_after(0x03, 2);
+  calc.poll();
+  EXPECT_EQ(pc_takes_bit(), 1);
+  EXPECT_EQ(pc_takes_bit(), 1);
+  for (int i = 0; i < 100; ++i) calc.poll();
+  EXPECT_EQ(end.calc_pulls, 0);
+  EXPECT_FALSE(calc.finished());
+  EXPECT_EQ(script.steps_done(), 0u);
+}
+
+TEST_F(WireTest, ReplacingTheBehaviourReleasesTheLines) {
+  calc.emplace_behaviour<vcalc::Script>().send({0x00});
+  calc.poll();
+  ASSERT_EQ(end.calc_pulls, kD1Line);
+  calc.set_behaviour(nullptr);
+  EXPECT_EQ(end.calc_pulls, 0);
+  EXPECT_TRUE(calc.finished());
+  EXPECT_FALSE(calc.poll());
+}
+
+}  // namespace
