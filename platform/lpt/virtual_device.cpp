@@ -19,7 +19,12 @@ uint8_t VirtualDevice::read_status() {
   ++accesses_;
   if (polls_since_write_ < kListeningPolls) ++polls_since_write_;
   calculator_.poll();
-  return status_for_pulls(static_cast<uint8_t>(pc_pulls_ | watch_.visible_pulls(calc_pulls_, calc_changes_)));
+  // The PC sees what the calculator did one look late, as a real one takes a
+  // moment to answer: the PC's wait loops then look at the keyboard now and
+  // then, as they do against hardware, and ESC works.
+  const uint8_t status = status_for_pulls(static_cast<uint8_t>(pc_pulls_ | shown_calc_pulls_));
+  shown_calc_pulls_ = watch_.visible_pulls(calc_pulls_, calc_changes_);
+  return status;
 }
 
 void VirtualDevice::pull(uint8_t lines) {

@@ -38,6 +38,7 @@ class VirtualDevice final : public Device, private vcalc::LineEnd {
   uint8_t pc_changes_ = 0;
   uint8_t calc_pulls_ = 0;
   uint8_t calc_changes_ = 0;
+  uint8_t shown_calc_pulls_ = 0;  // the calculator's pulls as the PC's last look found them
   uint32_t polls_since_write_ = 0;
   uint64_t accesses_ = 0;  // the calculator's clock: one tick per port access
   MissedHighWatch watch_;

@@ -6,7 +6,9 @@
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/headless.h"
+#include "platform/lpt/virtual_device.h"
 #include "tests/link/fake_calculator.h"
+#include "vcalc/script.h"
 
 namespace {
 
@@ -162,6 +164,28 @@ TEST_F(WireTest, WithoutPauseCountTheBytesStillTravel) {
   put92(char(0x66));
   ASSERT_EQ(calc->received().size(), 2u);
   EXPECT_EQ(calc->received()[1], 0x66);
+}
+
+// Against the built-in virtual TI-92, which answers within a look or two, the
+// waits still look at the keyboard: ESC stops a transfer in full flow.
+TEST(WireOnVirtualCalculator, EscStopsATransferInFullFlow) {
+  auto device = std::make_unique<platform::lpt::VirtualDevice>();
+  std::vector<uint8_t> many(1'000'000, 0x5A);
+  device->calculator().emplace_behaviour<vcalc::Script>().send(many);
+  platform::attach_lpt(0, std::move(device));
+  lpt_out = peek(0x40, 8);
+  totaltime = 0;
+  abortcode = 0;
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(get92(), 0x5A);
+  platform::headless::push_key(27);
+  std::size_t received = 1000;
+  while (abortcode == 0 && received < many.size()) {
+    get92();
+    ++received;
+  }
+  EXPECT_EQ(abortcode, 1);
+  EXPECT_LT(received, many.size());
+  platform::attach_lpt(0, nullptr);
 }
 
 }  // namespace

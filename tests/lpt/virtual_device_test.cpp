@@ -87,7 +87,9 @@ TEST_F(VirtualDeviceTest, SendingCalculatorWaitsUntilThePcListens) {
   for (uint32_t poll = 1; poll < VirtualDevice::kListeningPolls; ++poll) {
     ASSERT_EQ(device.read_status(), kIdle) << "started at poll " << poll << " after a write";
   }
-  // The 64th poll without a write: the calculator starts its first bit (a 1: D0 low).
+  // The 64th poll without a write: the calculator starts its first bit (a 1:
+  // D0 low), which the PC sees at its next look.
+  EXPECT_EQ(device.read_status(), kIdle);
   EXPECT_EQ(device.read_status(), kStatusD1High);
   EXPECT_EQ(pc.get(), std::optional<uint8_t>(0x01));
 }
@@ -117,17 +119,33 @@ TEST_F(VirtualDeviceTest, CalculatorThatStopsSendingMidByteLeavesTheLinesRelease
 
 TEST_F(VirtualDeviceTest, BothLinesHeldLowForAWhileThenReleased) {
   device.calculator().emplace_behaviour<vcalc::Script>().hold_both_low(100).send({0x80});
+  device.read_status();
   EXPECT_EQ(device.read_status(), 0);
   // The hold is measured in port accesses; the status goes back once it ends.
   ASSERT_TRUE(pc.wait_for(kIdle, kIdle));
   EXPECT_EQ(pc.get(), std::optional<uint8_t>(0x80));
 }
 
+// A wait on the PC side then always turns at least once, and looks at the
+// keyboard as it would against a real calculator.
+TEST_F(VirtualDeviceTest, TheCalculatorAnswersAtThePcsNextLook) {
+  device.calculator().emplace_behaviour<vcalc::Script>().receive(1);
+  device.read_status();
+  device.write_data(2);  // a 1 bit on D0
+  EXPECT_EQ(device.read_status(), 0x10);  // only the PC's own pull so far
+  EXPECT_EQ(device.read_status(), 0x00);  // now the calculator's acknowledgement on D1
+  device.write_data(3);
+  EXPECT_EQ(device.read_status(), 0x20);  // its acknowledgement, one look late
+  EXPECT_EQ(device.read_status(), 0x30);
+}
+
 TEST_F(VirtualDeviceTest, NewBehaviourReleasesWhatTheOldOneHeld) {
   device.calculator().emplace_behaviour<vcalc::Script>().hold_both_low(1'000'000);
+  device.read_status();  // the PC sees the calculator one look late
   EXPECT_EQ(device.read_status(), 0);
   auto& script = device.calculator().emplace_behaviour<vcalc::Script>();
   script.receive(1);
+  device.read_status();
   EXPECT_EQ(device.read_status(), kIdle);
   ASSERT_TRUE(pc.put(0x5A));
   EXPECT_EQ(script.received(), std::vector<uint8_t>{0x5A});
