@@ -3,46 +3,31 @@
 #include "app/startup.h"
 #include "link/wire.h"
 #include "platform/console.h"
-#include "platform/hardware.h"
+#include "userint/userint.h"
 
 namespace {
 
-// The first screen, until the credits and the main menu take its place: it
-// shows what the machine found and waits for a key.
-void show_start_screen() {
-  textbackground(1);
+// The first window, until the credits and the main menu take its place: it
+// shows what the machine found and waits for a key on the desktop.
+void show_start_window() {
+  TWin win(15, 8, 65, 16, 1, 1, 1, MENUS);
+  win.SetTitle("Calcwire", 1);
+  win.Draw();
   textcolor(15);
-  window(1, 1, 80, 25);
-  clrscr();
-  window(11, 8, 70, 17);
-  textbackground(3);
-  clrscr();
+  cprintf(" Port %s at base 0x%03X%s\r\n", portname, lpt_out, lpt_out == 0 ? " (no port)" : "");
+  calibrate_delay();
+  cprintf(" Pause after each bit: %lu loop passes\r\n\n", static_cast<unsigned long>(totaltime));
   textcolor(14);
-  cprintf("\r\n  Calcwire\r\n\n");
-  textcolor(0);
-  cprintf("  Port %s at base 0x%03X", portname, lpt_out);
-  if (lpt_out == 0) cprintf(" (no port)");
-  cprintf("\r\n");
-}
-
-void show_calibration() {
-  textcolor(0);
-  cprintf("  Pause after each bit: %lu passes of the delay loop\r\n\n", static_cast<unsigned long>(totaltime));
-  textcolor(15);
-  cprintf("  Press any key to quit.");
+  cprintf(" Press any key to quit.");
+  PushHelp(" Calcwire   any key: quit");
+  ReadKey();
+  PopHelp();
 }
 
 }  // namespace
 
 int main() {
   totaltime = 0;
-  show_start_screen();
-  calibrate_delay();
-  show_calibration();
-  if (getch() == 0) getch();
-  textcolor(7);
-  textbackground(0);
-  window(1, 1, 80, 25);
-  clrscr();
+  show_start_window();
   return 0;
 }
