@@ -82,24 +82,17 @@ void TerminalDisplay::paint() {
   send(out_);
 }
 
-void TerminalDisplay::repaint() {
+bool TerminalDisplay::screen_lost() {
+  tty::Events events = tty::take_events();
+  if (!events.resized && !events.continued) return false;
   size_ = terminal_size(output_fd_);
   painter_->repaint_all();
-  paint();
-}
-
-void TerminalDisplay::handle_events() {
-  tty::Events events = tty::take_events();
-  if (events.resized || events.continued) repaint();
+  return true;
 }
 
 void TerminalDisplay::present(const ScreenState& screen) {
   if (!running_) return;
-  tty::Events events = tty::take_events();
-  if (events.resized || events.continued) {
-    size_ = terminal_size(output_fd_);
-    painter_->repaint_all();
-  }
+  screen_lost();
   snapshot_->capture(screen);
   have_snapshot_ = true;
   if (snapshot_->graphics())
@@ -125,7 +118,8 @@ void TerminalDisplay::read_keys(std::deque<uint8_t>& keys, int timeout_ms) {
   const bool forever = timeout_ms < 0;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
   for (;;) {
-    handle_events();
+    // A resize while the program waits for a key is shown at once.
+    if (screen_lost()) paint();
     parser_->expire(Clock::now(), keys);
     if (keys.size() > before) return;
 
@@ -143,7 +137,7 @@ void TerminalDisplay::read_keys(std::deque<uint8_t>& keys, int timeout_ms) {
     if (keys.size() > before) return;
     if (!forever && Clock::now() >= end) {
       // Time is up; an ESC whose timeout has not passed is settled by a later call.
-      handle_events();
+      if (screen_lost()) paint();
       parser_->expire(Clock::now(), keys);
       return;
     }

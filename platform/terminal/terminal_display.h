@@ -25,9 +25,9 @@ class TerminalDisplay final : public Display {
   void stop_keep_screen() override;
 
  private:
-  // Acts on resizes and on continuing after a stop: both need a full repaint.
-  void handle_events();
-  void repaint();
+  // After a resize or a continue after a stop the terminal's picture is lost:
+  // true if so, with the size read again and a full repaint arranged.
+  bool screen_lost();
   void paint();
   void send(const std::string& bytes);
   // Reads what is waiting on the input; false when the terminal hung up.

@@ -58,7 +58,8 @@ void write_all(int fd, const char* bytes, size_t length) {
 
 void send(const Buffer& buffer) { write_all(state.output_fd, buffer.bytes, buffer.length); }
 
-// Handler-safe: write() and tcsetattr() only.
+// Handler-safe: write(), tcsetattr() and tcflush() only. Keys typed for the
+// program are dropped rather than left for the shell.
 void release(bool keep_screen) {
   if (!state.held) return;
   state.held = 0;
@@ -69,6 +70,7 @@ void release(bool keep_screen) {
     send(state.leave);
   }
   tcsetattr(state.input_fd, TCSANOW, &state.saved);
+  tcflush(state.input_fd, TCIFLUSH);
 }
 
 void notify(char what) {

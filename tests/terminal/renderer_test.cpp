@@ -1,0 +1,317 @@
+// The renderer's bytes, replayed through a model terminal, must rebuild
+// exactly the screen the machine holds, and a small change must cost little.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "platform/terminal/colour_map.h"
+#include "platform/terminal/half_block_renderer.h"
+#include "platform/terminal/notice_frame.h"
+#include "platform/terminal/screen_painter.h"
+#include "platform/terminal/text_frame.h"
+#include "terminal_model.h"
+
+namespace platform::terminal {
+namespace {
+
+using terminal_test::TerminalModel;
+
+TerminalCaps caps_with(int colours, bool blink, bool utf8, bool truecolour = false) {
+  TerminalCaps caps;
+  caps.colours = colours;
+  caps.blink = blink;
+  caps.utf8 = utf8;
+  caps.truecolour = truecolour;
+  return caps;
+}
+
+// A text screen with every character and attribute somewhere on it.
+Snapshot random_text_screen(uint32_t seed) {
+  Snapshot screen;
+  std::mt19937 random(seed);
+  for (auto& byte : screen.cells) byte = uint8_t(random());
+  screen.cursor_x = 17;
+  screen.cursor_y = 9;
+  screen.cursor_visible = true;
+  return screen;
+}
+
+void set_cell(Snapshot& screen, int x, int y, uint8_t character, uint8_t attribute) {
+  screen.cells[size_t(y * kColumns + x) * 2] = character;
+  screen.cells[size_t(y * kColumns + x) * 2 + 1] = attribute;
+}
+
+// Every cell of the model shows the glyph and the look of the machine's cell.
+void expect_text_screen(const TerminalModel& model, const Snapshot& screen, const TerminalCaps& caps) {
+  EXPECT_TRUE(model.surprises().empty()) << "first surprise: " << model.surprises().front();
+  int wrong = 0;
+  for (int y = 0; y < kRows; ++y) {
+    for (int x = 0; x < kColumns; ++x) {
+      uint8_t character = screen.cells[size_t(y * kColumns + x) * 2];
+      uint8_t attribute = screen.cells[size_t(y * kColumns + x) * 2 + 1];
+      const Cell& cell = model.at(x, y);
+      bool right = cell.glyph == glyph_for(character, caps) && cell.style == text_style(attribute, caps);
+      if (!right && ++wrong <= 3)
+        ADD_FAILURE() << "cell (" << x << ", " << y << ") shows glyph " << uint32_t(cell.glyph) << " for byte "
+                      << int(character) << " attribute " << int(attribute);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(model.cursor_visible(), screen.cursor_visible);
+  if (screen.cursor_visible) {
+    EXPECT_EQ(model.cursor_x(), screen.cursor_x);
+    EXPECT_EQ(model.cursor_y(), screen.cursor_y);
+  }
+}
+
+struct CapsCase {
+  const char* name;
+  TerminalCaps caps;
+  friend void PrintTo(const CapsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextRenderer : public ::testing::TestWithParam<CapsCase> {};
+
+TEST_P(TextRenderer, RebuildsEveryCell) {
+  const TerminalCaps& caps = GetParam().caps;
+  ScreenPainter painter(caps);
+  TerminalModel model(80, 25);
+  Snapshot screen = random_text_screen(1);
+  std::string bytes;
+  painter.paint(screen, {80, 25}, bytes);
+  model.feed(bytes);
+  expect_text_screen(model, screen, caps);
+}
+
+TEST_P(TextRenderer, KeepsUpWithManyChanges) {
+  const TerminalCaps& caps = GetParam().caps;
+  ScreenPainter painter(caps);
+  TerminalModel model(80, 25);
+  Snapshot screen = random_text_screen(2);
+  std::mt19937 random(3);
+  for (int round = 0; round < 20; ++round) {
+    std::string bytes;
+    painter.paint(screen, {80, 25}, bytes);
+    model.feed(bytes);
+    for (int change = 0; change < 50; ++change)
+      set_cell(screen, int(random() % 80), int(random() % 25), uint8_t(random()), uint8_t(random()));
+    screen.cursor_x = int(random() % 80);
+    screen.cursor_y = int(random() % 25);
+    screen.cursor_visible = random() % 4 != 0;
+  }
+  std::string bytes;
+  painter.paint(screen, {80, 25}, bytes);
+  model.feed(bytes);
+  expect_text_screen(model, screen, caps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TextRenderer,
+                         ::testing::Values(CapsCase{"Colours16", caps_with(16, true, true)},
+                                           CapsCase{"Colours8", caps_with(8, true, true)},
+                                           CapsCase{"NoBlink", caps_with(16, false, true)},
+                                           CapsCase{"Monochrome", caps_with(0, false, true)},
+                                           CapsCase{"Ascii", caps_with(16, true, false)}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
+
+class TextUpdates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen = random_text_screen(4);
+    paint();
+  }
+  std::string paint(TerminalSize size = {80, 25}) {
+    std::string bytes;
+    painter.paint(screen, size, bytes);
+    model.feed(bytes);
+    return bytes;
+  }
+
+  TerminalCaps caps = caps_with(16, true, true);
+  ScreenPainter painter{caps};
+  TerminalModel model{80, 25};
+  Snapshot screen;
+};
+
+TEST_F(TextUpdates, NothingChangedSendsNothing) { EXPECT_EQ(paint(), ""); }
+
+TEST_F(TextUpdates, OneChangedCellSendsOnlyALittle) {
+  set_cell(screen, 40, 12, 'Z', 0x4E);
+  std::string bytes = paint();
+  EXPECT_LT(bytes.size(), 40u) << bytes;
+  expect_text_screen(model, screen, caps);
+}
+
+TEST_F(TextUpdates, ACursorMoveSendsOnlyTheMove) {
+  screen.cursor_x = 70;
+  screen.cursor_y = 3;
+  std::string bytes = paint();
+  EXPECT_EQ(bytes, "\x1b[4;71H");
+  expect_text_screen(model, screen, caps);
+}
+
+TEST_F(TextUpdates, HidingTheCursorIsSentOnce) {
+  screen.cursor_visible = false;
+  EXPECT_EQ(paint(), caps.cursor_hide);
+  EXPECT_EQ(paint(), "");
+  expect_text_screen(model, screen, caps);
+}
+
+TEST_F(TextUpdates, TheLastColumnIsWrittenWithoutWrapping) {
+  for (int y = 0; y < kRows; ++y) set_cell(screen, 79, y, '|', 0x1F);
+  set_cell(screen, 0, 5, '<', 0x1F);
+  paint();
+  expect_text_screen(model, screen, caps);
+}
+
+TEST_F(TextUpdates, RepaintAllRedrawsALostScreen) {
+  model = TerminalModel(80, 25);  // the terminal forgot everything
+  painter.repaint_all();
+  paint();
+  expect_text_screen(model, screen, caps);
+}
+
+TEST_F(TextUpdates, ALargerTerminalShowsTheScreenTopLeft) {
+  model = TerminalModel(100, 30);
+  std::string bytes = paint({100, 30});
+  expect_text_screen(model, screen, caps);
+  for (int y = 0; y < 30; ++y) EXPECT_EQ(model.at(90, y), Cell{}) << "row " << y;
+  EXPECT_EQ(model.at(10, 27), Cell{});
+}
+
+TEST_F(TextUpdates, ATooSmallTerminalShowsTheNoticeUntilItGrows) {
+  model = TerminalModel(60, 20);
+  paint({60, 20});
+  std::string text;
+  for (int y = 0; y < 20; ++y) text += model.row_text(y);
+  EXPECT_NE(text.find("Calcwire needs a terminal of at least 80 x 25;"), std::string::npos) << text;
+  EXPECT_NE(text.find("60 x 20."), std::string::npos) << text;
+  EXPECT_TRUE(model.surprises().empty());
+
+  model.resize(80, 25);
+  paint({80, 25});
+  expect_text_screen(model, screen, caps);
+}
+
+TEST(Notice, WrapsOnANarrowTerminal) {
+  Frame frame;
+  build_notice_frame({20, 10}, {320, 100}, frame);
+  ASSERT_EQ(frame.columns, 20);
+  std::string all;
+  for (int y = 0; y < frame.rows; ++y) {
+    std::string row;
+    for (int x = 0; x < frame.columns; ++x) row += char(frame.at(x, y).glyph);
+    all += row;
+    EXPECT_EQ(row.find("Calcw ire"), std::string::npos);
+  }
+  EXPECT_NE(all.find("20 x 10."), std::string::npos) << all;
+}
+
+// The graphics screen: a palette of a few colours and blocks of them.
+class GraphicsScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen.video_mode = 0x13;
+    auto set_palette = [&](int index, uint8_t r, uint8_t g, uint8_t b) {
+      screen.palette[size_t(index) * 3] = r;
+      screen.palette[size_t(index) * 3 + 1] = g;
+      screen.palette[size_t(index) * 3 + 2] = b;
+    };
+    set_palette(0, 0, 0, 0);
+    set_palette(1, 63, 0, 0);
+    set_palette(2, 0, 0, 63);
+    set_palette(15, 63, 63, 63);
+  }
+  void fill(int left, int top, int width, int height, uint8_t colour) {
+    for (int y = top; y < top + height; ++y)
+      for (int x = left; x < left + width; ++x) screen.framebuffer[size_t(y * kGraphicsWidth + x)] = colour;
+  }
+  void print(int column, int row, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i)
+      screen.graphics_text[size_t(row * kGraphicsTextColumns + column) + i] = uint8_t(text[i]);
+  }
+  TerminalModel show(const TerminalCaps& caps, TerminalSize size = {80, 25}) {
+    ScreenPainter painter(caps);
+    TerminalModel model(size.columns, size.rows);
+    std::string bytes;
+    painter.paint(screen, size, bytes);
+    model.feed(bytes);
+    EXPECT_TRUE(model.surprises().empty()) << model.surprises().front();
+    return model;
+  }
+
+  Snapshot screen;
+  TerminalCaps truecolour = caps_with(256, true, true, true);
+};
+
+TEST_F(GraphicsScreen, EachCellShowsTwoStackedPixelBlocks) {
+  fill(0, 0, 4, 4, 1);  // red over
+  fill(0, 4, 4, 4, 2);  // blue
+  TerminalModel model = show(truecolour);
+  EXPECT_EQ(model.at(0, 0).glyph, U'▀');
+  EXPECT_EQ(model.at(0, 0).style.foreground, Colour::rgb(255, 0, 0));
+  EXPECT_EQ(model.at(0, 0).style.background, Colour::rgb(0, 0, 255));
+  EXPECT_EQ(model.at(1, 0).style.background, Colour::rgb(0, 0, 0));
+  EXPECT_FALSE(model.cursor_visible());
+}
+
+TEST_F(GraphicsScreen, ABlockShowsTheAverageOfItsPixels) {
+  fill(8, 0, 4, 2, 15);  // the top half of the block white, the rest black
+  TerminalModel model = show(truecolour);
+  EXPECT_EQ(model.at(2, 0).style.foreground, Colour::rgb(128, 128, 128));
+}
+
+TEST_F(GraphicsScreen, PrintedTextIsReadableOverThePicture) {
+  fill(0, 0, 320, 200, 2);
+  print(3, 24, "Press S");
+  print(20, 24, "ESC");
+  TerminalModel model = show(truecolour);
+  std::string row = model.row_text(24);
+  EXPECT_NE(row.find("Press S"), std::string::npos) << row;
+  EXPECT_EQ(model.at(6, 24).glyph, U'P');  // where column 3 of 40 begins
+  EXPECT_EQ(model.at(40, 24).glyph, U'E');
+  EXPECT_NE(model.at(6, 24).style.foreground, model.at(6, 24).style.background);
+}
+
+TEST_F(GraphicsScreen, ALargerTerminalShowsMoreDetail) {
+  fill(0, 0, 2, 2, 1);
+  fill(0, 2, 2, 2, 2);
+  TerminalModel model = show(truecolour, {170, 55});
+  EXPECT_EQ(model.at(0, 0).style.foreground, Colour::rgb(255, 0, 0));
+  EXPECT_EQ(model.at(0, 0).style.background, Colour::rgb(0, 0, 255));
+  EXPECT_EQ(model.at(159, 49).style.background, Colour::rgb(0, 0, 0));
+  EXPECT_EQ(model.at(165, 10), Cell{});
+}
+
+TEST_F(GraphicsScreen, SixteenColoursPickTheNearestPcColours) {
+  fill(0, 0, 4, 4, 1);
+  fill(0, 4, 4, 4, 2);
+  TerminalModel model = show(caps_with(16, true, true));
+  EXPECT_EQ(model.at(0, 0).style.foreground, nearest_colour(255, 0, 0, caps_with(16, true, true)));
+  EXPECT_EQ(model.at(0, 0).style.background, Colour::indexed(4));
+}
+
+TEST_F(GraphicsScreen, WithoutUnicodeACellIsOneMixedColour) {
+  fill(0, 0, 4, 8, 1);
+  print(0, 1, "ok");
+  TerminalModel model = show(caps_with(256, true, false, true));
+  EXPECT_EQ(model.at(0, 0), (Cell{U' ', Style{{}, Colour::rgb(255, 0, 0), false, false, false}}));
+  EXPECT_EQ(model.at(0, 1).glyph, U'o');
+}
+
+TEST_F(GraphicsScreen, SwitchingBackToTextRedrawsTheTextScreen) {
+  ScreenPainter painter(truecolour);
+  TerminalModel model(80, 25);
+  fill(0, 0, 320, 200, 1);
+  std::string bytes;
+  painter.paint(screen, {80, 25}, bytes);
+  Snapshot text = random_text_screen(5);
+  painter.paint(text, {80, 25}, bytes);
+  model.feed(bytes);
+  expect_text_screen(model, text, truecolour);
+}
+
+}  // namespace
+}  // namespace platform::terminal
