@@ -1,5 +1,6 @@
 // Calcwire: start-up, the one-time delay calibration, then the program.
 #include "app/calibrate.h"
+#include "app/credits.h"
 #include "app/startup.h"
 #include "link/wire.h"
 #include "platform/console.h"
@@ -7,15 +8,13 @@
 
 namespace {
 
-// The first window, until the credits and the main menu take its place: it
-// shows what the machine found and waits for a key on the desktop.
+// Until the main menu takes its place: what the machine found, and a key to quit.
 void show_start_window() {
   TWin win(15, 8, 65, 16, 1, 1, 1, MENUS);
   win.SetTitle("Calcwire", 1);
   win.Draw();
   textcolor(15);
   cprintf(" Port %s at base 0x%03X%s\r\n", portname, lpt_out, lpt_out == 0 ? " (no port)" : "");
-  calibrate_delay();
   cprintf(" Pause after each bit: %lu loop passes\r\n\n", static_cast<unsigned long>(totaltime));
   textcolor(14);
   cprintf(" Press any key to quit.");
@@ -28,6 +27,8 @@ void show_start_window() {
 
 int main() {
   totaltime = 0;
+  show_credits();
+  calibrate_delay();
   show_start_window();
   return 0;
 }

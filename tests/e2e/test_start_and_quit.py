@@ -7,8 +7,8 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
 from terminal_session import TerminalSession, run_test  # noqa: E402
 
-# Until the main menu exists, any key ends the program.
-QUIT_KEYS = ["Escape"]
+# A key leaves the credits; until the main menu exists, a second key ends the program.
+QUIT_STEPS = [("Press any key to begin", "Escape"), ("Press any key to quit", "Escape")]
 
 
 def test(binary):
@@ -17,7 +17,9 @@ def test(binary):
         assert term.pane("alternate_on") == "1", "the program draws on the alternate screen"
         assert len(screen.splitlines()) == 25, screen
 
-        term.send_keys(*QUIT_KEYS)
+        for text, key in QUIT_STEPS:
+            term.wait_for_text(text)
+            term.send_keys(key)
         result = term.wait_for_exit()
 
         assert result.exit_code == 0, "exit code %d" % result.exit_code
