@@ -1,5 +1,6 @@
 # Calcwire: `make run` and `make test` do the whole set-up on a fresh Debian 12 machine.
 BUILD     ?= build
+SANITIZED ?= $(BUILD)-sanitized
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -7,7 +8,7 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
             libbenchmark-dev tmux python3
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build build-sanitized run test bench clean
 
 all: build
 
@@ -29,14 +30,23 @@ configure: deps $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The same code again under AddressSanitizer and UndefinedBehaviorSanitizer.
+$(SANITIZED)/CMakeCache.txt: | deps
+	cmake -S . -B $(SANITIZED) -G "$(GENERATOR)" -DCALCWIRE_SANITIZE=ON -DCALCWIRE_BENCH=OFF
+
+build-sanitized: deps $(SANITIZED)/CMakeCache.txt
+	cmake --build $(SANITIZED) -j $(JOBS)
+
 run: build
 	$(BUILD)/app/calcwire
 
-test: build
+# The whole suite, then the whole suite under the sanitizers.
+test: build build-sanitized
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(SANITIZED) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
 	$(BUILD)/bench/calcwire-bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZED)
