@@ -34,6 +34,9 @@ const uint8_t* framebuffer();      // 64000 bytes
 const uint8_t* palette();          // 768 bytes
 const uint8_t* graphics_text();    // 40 x 25
 uint8_t video_mode();
+// Writes the graphics frame buffer, each pixel in its colour table entry's
+// colour (6-bit levels scaled to 8 bits), as a binary PPM file of 320 x 200.
+bool dump_framebuffer_ppm(const char* path);
 bool cursor_visible();
 int cursor_column();               // 1-based screen column of the hardware cursor
 int cursor_row();

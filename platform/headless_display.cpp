@@ -17,6 +17,7 @@ struct Script {
   std::deque<uint8_t> keys;
   std::chrono::milliseconds limit{30'000};
   std::size_t presents = 0;
+  std::function<void()> key_wait_hook;
 };
 
 Script& script() {
@@ -34,6 +35,12 @@ class HeadlessDisplay final : public Display {
   void read_keys(std::deque<uint8_t>& keys, int timeout_ms) override {
     Script& s = script();
     std::unique_lock lock(s.mutex);
+    if (s.keys.empty() && timeout_ms < 0 && s.key_wait_hook) {
+      std::function<void()> hook = s.key_wait_hook;
+      lock.unlock();
+      hook();
+      lock.lock();
+    }
     if (s.keys.empty() && timeout_ms != 0) {
       auto limit = timeout_ms < 0 ? s.limit : std::chrono::milliseconds(timeout_ms);
       if (!s.arrived.wait_for(lock, limit, [&] { return !s.keys.empty(); }) && timeout_ms < 0) {
@@ -82,6 +89,11 @@ void clear_keys() {
 void set_key_wait_limit(std::chrono::milliseconds limit) {
   std::lock_guard lock(script().mutex);
   script().limit = limit;
+}
+
+void set_key_wait_hook(std::function<void()> hook) {
+  std::lock_guard lock(script().mutex);
+  script().key_wait_hook = std::move(hook);
 }
 
 std::size_t presents() {

@@ -1,119 +1,171 @@
 // calcwire-vcalc: the virtual TI-92 on a virtual cable file, until SIGINT or
-// SIGTERM.
-//
-//   calcwire-vcalc cable:PATH | --cable PATH  [--echo]
-//                  [--receive N [--out FILE]] [--send-bytes FILE]
-//
-// --echo sends every byte back; --receive takes N bytes (written to FILE, if
-// given) before --send-bytes sends a file's bytes. Without a mode the
-// calculator waits on the cable, idle.
+// SIGTERM. See kUsage (calcwire-vcalc --help) for what it does and its options.
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <csignal>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tools/group_file_load.h"
+#include "tools/memory_dump.h"
+#include "tools/vcalc_options.h"
 #include "vcalc/cable_file.h"
 #include "vcalc/cable_line_end.h"
 #include "vcalc/cable_runner.h"
 #include "vcalc/calculator.h"
+#include "vcalc/samples.h"
 #include "vcalc/script.h"
+#include "vcalc/ti92.h"
 
 namespace {
 
 std::atomic<bool> g_stop{false};
+std::atomic<bool> g_send{false};  // the SEND key, pressed and not yet acted on
 
-void on_signal(int) { g_stop.store(true); }
+void on_stop(int) { g_stop.store(true); }
+void on_send(int) { g_send.store(true); }
 
-struct Options {
-  std::string cable;
-  bool echo = false;
-  std::size_t receive = 0;
-  std::string out;
-  std::string send_file;
-};
-
-[[noreturn]] void usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "calcwire-vcalc: %s\n"
-               "usage: calcwire-vcalc cable:PATH | --cable PATH [--echo] [--receive N [--out FILE]] "
-               "[--send-bytes FILE]\n",
-               problem.c_str());
-  std::exit(2);
+void handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal_number, &action, nullptr);
 }
 
-Options parse(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) usage(arg + " needs a value");
-      return argv[++i];
-    };
-    if (arg.rfind("cable:", 0) == 0) {
-      options.cable = arg.substr(6);
-    } else if (arg == "--cable") {
-      options.cable = value();
-    } else if (arg == "--echo") {
-      options.echo = true;
-    } else if (arg == "--receive") {
-      const std::string n = value();
-      char* end = nullptr;
-      options.receive = std::strtoull(n.c_str(), &end, 10);
-      if (n.empty() || *end != '\0') usage("--receive needs a number of bytes, not " + n);
-    } else if (arg == "--out") {
-      options.out = value();
-    } else if (arg == "--send-bytes") {
-      options.send_file = value();
-    } else {
-      usage("unknown argument " + arg);
-    }
+int fail(const std::string& why) {
+  std::fprintf(stderr, "calcwire-vcalc: %s\n", why.c_str());
+  return 2;
+}
+
+// Enter (or s) typed in the terminal presses SEND; looks at the stop flag
+// between reads so that it ends with the program.
+void watch_keyboard() {
+  while (!g_stop.load()) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, 100) <= 0) continue;
+    char c = 0;
+    if (::read(STDIN_FILENO, &c, 1) != 1) return;  // end of input: no more key presses
+    if (c == '\n' || c == 's' || c == 'S') g_send.store(true);
   }
-  if (options.cable.empty()) usage("no cable file named");
-  if (options.echo && (options.receive || !options.send_file.empty())) usage("--echo goes alone");
-  return options;
 }
 
-std::unique_ptr<vcalc::Script> script_for(const Options& options) {
+std::unique_ptr<vcalc::Script> script_for(const vcalc_tool::Options& options, std::string& error) {
   auto script = std::make_unique<vcalc::Script>();
   if (options.echo) script->echo(vcalc::Script::kForever);
   if (options.receive) script->receive(options.receive);
   if (!options.send_file.empty()) {
     std::ifstream in(options.send_file, std::ios::binary);
-    if (!in) usage("cannot read " + options.send_file);
+    if (!in) {
+      error = "cannot read " + options.send_file;
+      return nullptr;
+    }
     script->send({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
   }
   return script;
 }
 
+std::unique_ptr<vcalc::Ti92> ti92_for(const vcalc_tool::Options& options, std::string& error) {
+  vcalc::Memory memory(options.capacity.value_or(vcalc::Memory::kCapacity));
+  std::vector<vcalc::Variable> variables;
+  if (!options.empty) variables = vcalc::sample_variables();
+  for (const std::string& path : options.load) {
+    if (!vcalc_tool::load_group_file(path, variables, error)) return nullptr;
+  }
+  for (vcalc::Variable& v : variables) {
+    const std::string name = v.name;
+    if (!memory.store(std::move(v))) {
+      error = "no room for the variable \"" + name + "\" (or its name or length is not allowed)";
+      return nullptr;
+    }
+  }
+  auto ti92 = std::make_unique<vcalc::Ti92>(std::move(memory));
+  ti92->faults().refuse_names.insert(options.refuse.begin(), options.refuse.end());
+  ti92->faults().refuse_all = options.refuse_all;
+  ti92->faults().checksum_error_on_data = options.checksum_error;
+  if (!options.send_when_listening) ti92->send_on_request(&g_send);
+  return ti92;
+}
+
+void report(const vcalc::Ti92& ti92) {
+  const auto& c = ti92.counters();
+  std::fprintf(stderr, "calcwire-vcalc: sendings %llu, variables stored %llu, refused %llu, screens %llu\n",
+               static_cast<unsigned long long>(c.sendings), static_cast<unsigned long long>(c.variables_stored),
+               static_cast<unsigned long long>(c.variables_refused), static_cast<unsigned long long>(c.screens_sent));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options options = parse(argc, argv);
   std::string error;
-  auto file = vcalc::CableFile::open(options.cable, error);
-  if (!file) {
-    std::fprintf(stderr, "calcwire-vcalc: %s\n", error.c_str());
+  bool help = false;
+  const auto options = vcalc_tool::parse_options(argc, argv, error, help);
+  if (help) {
+    std::fputs(vcalc_tool::kUsage, stdout);
+    return 0;
+  }
+  if (!options) {
+    std::fprintf(stderr, "calcwire-vcalc: %s (see calcwire-vcalc --help)\n", error.c_str());
     return 2;
   }
-  std::signal(SIGINT, on_signal);
-  std::signal(SIGTERM, on_signal);
 
-  vcalc::CableLineEnd end(*file);
+  std::unique_ptr<vcalc::Script> script;
+  std::unique_ptr<vcalc::Ti92> ti92;
+  if (options->scripted()) {
+    script = script_for(*options, error);
+    if (!script) return fail(error);
+  } else {
+    ti92 = ti92_for(*options, error);
+    if (!ti92) return fail(error);
+  }
+
+  auto file = vcalc::CableFile::open(options->cable, error);
+  if (!file) return fail(error);
+  handle(SIGINT, on_stop);
+  handle(SIGTERM, on_stop);
+  handle(SIGUSR1, on_send);
+
+  vcalc::CableLineEnd end(*file, std::chrono::milliseconds(options->listen_ms));
   vcalc::Calculator calculator(end);
-  auto owned = script_for(options);
-  const vcalc::Script& script = *owned;
-  calculator.set_behaviour(std::move(owned));
-  vcalc::run_on_cable(end, calculator, g_stop);
+  const vcalc::Script* played = script.get();
+  const vcalc::Ti92* calc = ti92.get();
+  if (script) {
+    calculator.set_behaviour(std::move(script));
+  } else {
+    calculator.set_behaviour(std::move(ti92));
+  }
 
-  if (!options.out.empty()) {
-    std::ofstream out(options.out, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(script.received().data()),
-              static_cast<std::streamsize>(script.received().size()));
+  std::thread keyboard;
+  if (calc && !options->send_when_listening && ::isatty(STDIN_FILENO)) {
+    std::fprintf(stderr,
+                 "calcwire-vcalc: a TI-92 on %s. Start the receive job, then press Enter here to send "
+                 "its variables.\n",
+                 options->cable.c_str());
+    keyboard = std::thread(watch_keyboard);
+  }
+  vcalc::run_on_cable(end, calculator, g_stop);
+  g_stop.store(true);
+  if (keyboard.joinable()) keyboard.join();
+
+  if (played && !options->out.empty()) {
+    std::ofstream out(options->out, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(played->received().data()),
+              static_cast<std::streamsize>(played->received().size()));
+  }
+  if (calc) {
+    report(*calc);
+    if (options->list) std::fputs(vcalc_tool::memory_listing(calc->memory()).c_str(), stdout);
+    if (!options->dump_dir.empty() && !vcalc_tool::dump_memory(calc->memory(), options->dump_dir, error)) {
+      return fail(error);
+    }
   }
   return 0;
 }

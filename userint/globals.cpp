@@ -27,4 +27,5 @@ int16_t cursorcount = 0;
 // Application's constructor already pushes onto HelpStack.
 Stack<string> HelpStack(100);
 TApplication Application;
-// The message boxes' wait window, waitwin, is defined here next, after Application.
+// The message boxes' wait window: built after Application, so destroyed first.
+TWin waitwin(56, 1, 75, 3, 1, 1, 0, ERRORS);

@@ -1,6 +1,7 @@
 // The text-mode toolkit: strings and containers, palettes and the desktop,
 // key codes and the keyboard, the help line and progress bar, the
-// out-of-memory stop, and framed windows with shadows.
+// out-of-memory stop, framed windows with shadows, select lists, the line
+// editor, dialogs and the message boxes.
 //
 // Integers follow the PC program: `int` here stands for a 16-bit value that
 // never leaves that range in use; int16_t is used where a count may wrap or
@@ -511,8 +512,227 @@ class TWin : public TBox {
 };
 
 // ---------------------------------------------------------------------------
+// Select list
+// ---------------------------------------------------------------------------
+
+class SelectList;
+// What INS and DEL call, with the bar's position; the callback does the work
+// (normally through Add or Remove) and the list redraws itself afterwards.
+using SelectListProc = void (*)(int pos, SelectList* list);
+
+// A list of texts in a rectangle, one per row, with a scroll-mark column, a
+// line column, a bar on the current item and an optional divider column. The
+// texts and the nodes stay the caller's: the list copies neither and frees
+// neither. Stored coordinates are 0-based, one less than the constructor's.
+class SelectList {
+ public:
+  list<char*> items;
+  char mask[80];      // attribute of each text column, from the first one
+  int offset;         // item shown on the top row
+  int cursory;        // row of the bar; its item is offset + cursory
+  int x1, y1, x2, y2; // 0-based, inclusive
+  int palette;
+  int inscur;         // 1: the bar may stand on the empty slot after the last item
+  int divider;        // column of the divider counted from x1; 0: none
+  char dividerchar;
+  SelectListProc InsProc;
+  SelectListProc DelProc;
+
+  // Every mask entry becomes NormalColor(npalette); draws nothing.
+  SelectList(list<char*> nitems, int nx1, int ny1, int nx2, int ny2, int npalette, SelectListProc nInsProc,
+             SelectListProc nDelProc, int noffset, int ncursory);
+  virtual ~SelectList() = default;
+  SelectList(const SelectList&) = delete;
+  SelectList& operator=(const SelectList&) = delete;
+
+  // These change the items only and draw nothing.
+  virtual void Add(char* item);
+  virtual void AddOrdered(char* item);
+  virtual void Add(char* item, int position);  // by list::Insert: after node `position`
+  virtual void Remove(int position);
+  virtual void Set(int position, char* item);  // a missing position changes nothing
+
+  char* Get(int position);  // null for a position without an item
+  char* operator[](int position);
+  int Size();
+
+  void Update();  // draws the whole rectangle from the current state
+  void InsertCursor(int stat);
+  void Insert(int pos);
+  void Delete(int pos);
+  // Attributes of columns bx1 to bx2 of row by (0-based): `color`, or the mask from mask[0] on.
+  void DrawBar(int bx1, int bx2, int by, unsigned char color);
+  void DrawBar(int bx1, int bx2, int by);
+  void Scrollup();
+  void Scrolldown();
+  // Copies the text and its 0 byte into mask from index 0, at most 79 bytes.
+  void SetMask(string nmask);
+  void SetMask(char nmask, int pos);  // a pos outside 0 to 79 changes nothing
+  void SetDivider(char dchar, int pos);
+  // The keyboard loop: the index of the chosen item, or -1 after ESC.
+  int Doit();
+
+ private:
+  int Height() const;
+  void WriteItem(int pos, int row);  // characters only, then the divider
+  void ClearTextColumns(int row);
+  void WriteScrollMarks();
+  void WriteDividerAt(int row);
+  void MarkChosen(int pos, int row);
+};
+
+// ---------------------------------------------------------------------------
+// Line editor
+// ---------------------------------------------------------------------------
+
+// Edits the field `s` in place at (x, y) of the console text window, under
+// `mask`: 'a' any printable character, 'A' the same in capitals, '#' digits,
+// anything else nothing. The field keeps its length. Returns the key that
+// ended the edit, widened with its sign: CR, ESC, UARROW, DARROW, F10 or TAB.
+int EditString(char* s, int x, int y, unsigned char fg, unsigned char bg, const char* mask, int InitX);
+
+// ---------------------------------------------------------------------------
+// Dialogs
+// ---------------------------------------------------------------------------
+
+// An item of a dialog: one row from column x1 up to, not including, x2.
+class DialogBase {
+ public:
+  int x1;
+  int x2;
+  int y;
+  string text;
+  PaletteNames palette;
+  char* saved;  // the item's cells as Save took them, or null
+
+  DialogBase();
+  // Puts back what Save took, if anything.
+  virtual ~DialogBase();
+  DialogBase(const DialogBase&) = delete;
+  DialogBase& operator=(const DialogBase&) = delete;
+
+  virtual void Create(int nx1, int nx2, int ny, const char* ntext, PaletteNames npalette);
+  virtual void Create(int nx1, int nx2, int ny, PaletteNames npalette);
+  virtual boolean IsSelectable();
+  virtual void Save();
+  virtual void Restore();
+  virtual void Draw();  // text in NormalFG on NormalBG
+  virtual int Doit();   // 0
+  virtual void Undraw();
+
+  operator char*() const;  // the text
+};
+
+// A label: intense text, never selectable.
+class PlainText : public DialogBase {
+ public:
+  PlainText(int nx1, int nx2, int ny, const char* ntext, PaletteNames npalette);
+  void Draw() override;
+};
+
+// The caller's buffer, edited in place by EditString under `mask`.
+class TextField : public DialogBase {
+ public:
+  const char* mask;  // the caller's
+  char*& victim;     // the caller's variable pointing to the buffer
+
+  TextField(int nx1, int nx2, int ny, PaletteNames npalette, const char* nmask, char*& nvictim);
+  boolean IsSelectable() override;
+  void Draw() override;
+  int Doit() override;
+};
+
+// A pick from the caller's select list. Field mode (shoulddraw 0) shows the
+// text and opens the list in the pop-up window on ENTER, at once while nothing
+// has been chosen; pop-up mode is the list itself.
+class SListField : public DialogBase {
+ public:
+  SelectList* slist;
+  TWin* win;   // the pop-up window
+  TWin* dwin;  // the dialog's window, greyed while the pop-up is up
+  int lastchosen;
+  int shoulddraw;
+
+  SListField(int nx1, int nx2, int ny, PaletteNames npalette, SelectList* nslist, TWin* nwin, TWin* ndwin,
+             int nlastchosen, string ntext);
+  void MakePopup(int stat);
+  void SetText(string s);
+  boolean IsSelectable() override;
+  void Draw() override;
+  int Doit() override;
+  virtual int GetAnswer();
+  virtual string GetText();
+
+ private:
+  int DoitAsField();
+  int DoitAsPopup();
+  boolean RunList();
+};
+
+// Y or N: state 1 with "Yes", state 0 with "No ".
+class YesNoField : public DialogBase {
+ public:
+  int state;
+
+  // The text shows nstate: 1 "Yes", 0 "No ", any other three blanks.
+  YesNoField(int nx1, int nx2, int ny, PaletteNames npalette, int nstate);
+  boolean IsSelectable() override;
+  int Doit() override;
+  virtual int GetAnswer();
+};
+
+// A form: items drawn at once and a focus moving among the selectable ones.
+// The items stay the caller's. Doit returns 13 when accepted, 27 when aborted.
+class Dialog {
+ public:
+  int x1, y1, x2, y2;
+  PaletteNames palette;
+  int lastplace;  // where the focus loop ended last
+  list<DialogBase*> items;
+  string downkeys;
+  string upkeys;
+  string abortkeys;
+  string donekeys;
+  boolean lats;
+
+  Dialog(int nx1, int ny1, int nx2, int ny2, PaletteNames npalette);
+  // Frees the item nodes (never the items) and the key sets.
+  virtual ~Dialog();
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+
+  virtual void AddItem(DialogBase* nitem);
+  virtual int Doit();
+  virtual void AddDownKey(char nkey);
+  virtual void AddUpKey(char nkey);
+  virtual void AddAbortKey(char nkey);
+  virtual void AddDoneKey(char nkey);
+
+ private:
+  int WaitWithoutFocus();
+  int FocusLoop(int top);
+  int StepToSelectable(int from, int step, int top);
+};
+
+// ---------------------------------------------------------------------------
+// Message boxes and the wait window
+// ---------------------------------------------------------------------------
+
+// The error report box with its three texts; any key closes it.
+void Error(string err, string desc, string sev);
+// A yes/no question titled `title`. Results by `esc`: 0 -> yes 0, no 1, ESC 0;
+// 1 -> 0, 1, 1; 2 -> 1, 0, 2; any other -> 0, 1, -1.
+int YesOrNo(string title, int esc);
+// "Please wait..." in waitwin, nesting: only the outermost pair draws and removes it.
+void WaitOn();
+void WaitOff();
+
+extern int16_t waitcount;  // WaitOn calls not yet matched by WaitOff
+
+// ---------------------------------------------------------------------------
 // The toolkit's globals, built before main in this order: HelpStack (above),
 // Application, then the wait window of the message boxes.
 // ---------------------------------------------------------------------------
 
 extern TApplication Application;
+extern TWin waitwin;

@@ -27,6 +27,7 @@ void CableLineEnd::pull(uint8_t lines) {
   lines &= kBothLines;
   if (lines == pulls_) return;
   pulls_ = lines;
+  own_activity_ = true;
   // Lines first, count second: whoever sees the new count sees the new lines.
   file_.store(CableFile::kCalcPulls, pulls_);
   file_.store(CableFile::kCalcChanges, ++changes_);
@@ -35,7 +36,10 @@ void CableLineEnd::pull(uint8_t lines) {
 bool CableLineEnd::pc_listening() {
   const PcEnd seen = pc();
   const uint64_t t = now();
-  if (seen.pulls != last_pc_.pulls || seen.changes != last_pc_.changes) {
+  // Our own pulls count as traffic too: the PC's count may have come round to
+  // where it stood when last looked at, while a whole transfer went by unseen.
+  if (own_activity_ || seen.pulls != last_pc_.pulls || seen.changes != last_pc_.changes) {
+    own_activity_ = false;
     last_pc_ = seen;
     last_pc_change_us_ = t;
   }

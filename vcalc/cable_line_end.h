@@ -12,8 +12,9 @@ namespace vcalc {
 
 class CableLineEnd final : public LineEnd {
  public:
-  // How long the PC must leave both lines released, without a change, before
-  // it counts as listening: a cable shows levels, not the PC's polls.
+  // How long the PC must leave both lines released, without a change on the
+  // cable, before it counts as listening: a cable shows levels, not the PC's
+  // polls.
   static constexpr std::chrono::milliseconds kDefaultListenQuiet{100};
 
   // Releases the calculator's lines; the change count goes on from the file.
@@ -32,6 +33,7 @@ class CableLineEnd final : public LineEnd {
   uint8_t changes_;
   PcEnd last_pc_{};
   uint64_t last_pc_change_us_ = 0;
+  bool own_activity_ = false;  // we pulled or released since pc_listening() last looked
 };
 
 }  // namespace vcalc

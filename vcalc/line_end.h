@@ -32,6 +32,11 @@ class LineEnd {
   // sending, the way a PC waiting for the calculator to send does.
   virtual bool pc_listening() = 0;
 
+  // A count that moves whenever the PC writes its port in a way this end can
+  // see. A cable shows only the lines, so by default a write that changes
+  // nothing does not count.
+  virtual uint32_t pc_writes() { return pc().changes; }
+
   // A monotonic clock for the calculator's own pauses. Its tick is whatever
   // this end can measure without syscalls in the hot path: one PC port access
   // in-process, one microsecond on a cable file.

@@ -25,6 +25,14 @@ bool Wire::holds(const Condition& condition) {
       return end_.now() >= condition.until;
     case Condition::Kind::kNever:
       return false;
+    case Condition::Kind::kPcPullsOrListening:
+      seen_ = end_.pc();
+      if (seen_.pulls != 0) return true;
+      return (condition.gate == nullptr || condition.gate->load(std::memory_order_relaxed)) &&
+             end_.pc_listening();
+    case Condition::Kind::kPcPullsOrWrites:
+      seen_ = end_.pc();
+      return seen_.pulls != 0 || end_.pc_writes() != condition.writes;
   }
   return false;
 }

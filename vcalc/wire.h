@@ -10,6 +10,7 @@
 // wait again. Nothing here allocates per bit or makes a syscall.
 #pragma once
 
+#include <atomic>
 #include <coroutine>
 #include <cstdint>
 
@@ -22,11 +23,22 @@ class Wire {
  public:
   // What a coroutine waits for.
   struct Condition {
-    enum class Kind : uint8_t { kPcPulls, kPcReleases, kPcListening, kTime, kNever };
+    enum class Kind : uint8_t {
+      kPcPulls,
+      kPcReleases,
+      kPcListening,
+      kTime,
+      kNever,
+      kPcPullsOrListening,
+      kPcPullsOrWrites
+    };
     Kind kind = Kind::kNever;
     uint8_t lines = 0;    // kPcPulls: any of these; kPcReleases: this line
     uint8_t changes = 0;  // kPcReleases: the PC's change count when it was seen low
     uint64_t until = 0;   // kTime: the LineEnd clock value to reach
+    // kPcPullsOrListening: listening counts only while this is true (nullptr: always)
+    const std::atomic<bool>* gate = nullptr;
+    uint32_t writes = 0;  // kPcPullsOrWrites: the PC's write count to move away from
   };
 
   // Awaitable; yields the PC's end as seen when the condition came true.
@@ -61,8 +73,24 @@ class Wire {
     return Wait(*this, {Condition::Kind::kPcReleases, line, changes_when_low, 0});
   }
   Wait pc_listening() { return Wait(*this, {Condition::Kind::kPcListening, 0, 0, 0}); }
-  Wait pause(uint64_t ticks) { return Wait(*this, {Condition::Kind::kTime, 0, 0, end_.now() + ticks}); }
+  // `ticks` of the line end's clock; one past the clock's end ends there
+  // instead of wrapping round to a moment already gone.
+  Wait pause(uint64_t ticks) {
+    const uint64_t now = end_.now();
+    const uint64_t until = ticks > UINT64_MAX - now ? UINT64_MAX : now + ticks;
+    return Wait(*this, {Condition::Kind::kTime, 0, 0, until});
+  }
   Wait forever() { return Wait(*this, {Condition::Kind::kNever, 0, 0, 0}); }
+  // Until the PC pulls a line, or listens while `gate` (if any) is true: what
+  // an idle calculator waits for. The caller tells the two apart by pc().pulls.
+  Wait pc_pulls_or_listening(const std::atomic<bool>* gate = nullptr) {
+    return Wait(*this, {Condition::Kind::kPcPullsOrListening, 0, 0, 0, gate, 0});
+  }
+  // Until the PC pulls a line or writes its port again after end().pc_writes()
+  // read `writes`.
+  Wait pc_pulls_or_writes(uint32_t writes) {
+    return Wait(*this, {Condition::Kind::kPcPullsOrWrites, 0, 0, 0, nullptr, writes});
+  }
 
   // --- bytes and parts of bytes, least significant bit first ---
   Task<void> send_bits(uint8_t value, int count);

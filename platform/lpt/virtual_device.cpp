@@ -4,8 +4,11 @@
 
 namespace platform::lpt {
 
+VirtualDevice::VirtualDevice() { calculator_.emplace_behaviour<vcalc::Ti92>(); }
+
 void VirtualDevice::write_data(uint8_t value) {
   ++accesses_;
+  ++writes_;
   polls_since_write_ = 0;
   const uint8_t pulls = pulls_for_data(value);
   if (pulls != pc_pulls_) {

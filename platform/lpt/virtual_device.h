@@ -1,6 +1,8 @@
 // The built-in virtual TI-92 behind a port, in-process and without threads:
 // every data register write and every status read lets the calculator run
-// until it waits again, and the status then shows both ends' pulls.
+// until it waits again, and the status then shows both ends' pulls. It starts
+// as a TI-92 holding the sample variables (vcalc::Ti92); tests may give it
+// another behaviour.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "platform/lpt/missed_high.h"
 #include "vcalc/calculator.h"
 #include "vcalc/line_end.h"
+#include "vcalc/ti92.h"
 
 namespace platform::lpt {
 
@@ -19,20 +22,23 @@ class VirtualDevice final : public Device, private vcalc::LineEnd {
   // counts as listening (waiting for the calculator to send).
   static constexpr uint32_t kListeningPolls = 64;
 
-  VirtualDevice() = default;
+  VirtualDevice();
 
   void write_data(uint8_t value) override;
   uint8_t read_status() override;
   std::string name() const override { return "virtual"; }
 
-  // The calculator at the other end; it starts idle.
+  // The calculator at the other end.
   vcalc::Calculator& calculator() { return calculator_; }
+  // Its behaviour when that is a TI-92 (as it starts), else nullptr.
+  vcalc::Ti92* ti92() { return dynamic_cast<vcalc::Ti92*>(calculator_.behaviour()); }
 
  private:
   vcalc::PcEnd pc() override { return {pc_pulls_, pc_changes_}; }
   void pull(uint8_t lines) override;
   bool pc_listening() override { return pc_pulls_ == 0 && polls_since_write_ >= kListeningPolls; }
   uint64_t now() override { return accesses_; }
+  uint32_t pc_writes() override { return writes_; }
 
   uint8_t pc_pulls_ = 0;
   uint8_t pc_changes_ = 0;
@@ -40,6 +46,7 @@ class VirtualDevice final : public Device, private vcalc::LineEnd {
   uint8_t calc_changes_ = 0;
   uint8_t shown_calc_pulls_ = 0;  // the calculator's pulls as the PC's last look found them
   uint32_t polls_since_write_ = 0;
+  uint32_t writes_ = 0;
   uint64_t accesses_ = 0;  // the calculator's clock: one tick per port access
   MissedHighWatch watch_;
   vcalc::Calculator calculator_{*this};  // last: it uses the state above

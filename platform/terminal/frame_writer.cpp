@@ -93,6 +93,11 @@ void FrameWriter::move_to(int x, int y, const Frame& next, std::string& out) {
   cursor_position_known_ = true;
 }
 
+void FrameWriter::forget(int x, int y) {
+  // A glyph no frame holds, so that the cell compares as changed.
+  if (known_ && x >= 0 && y >= 0 && x < last_.columns && y < last_.rows) last_.at(x, y).glyph = char32_t(0xFFFFFFFF);
+}
+
 void FrameWriter::write(const Frame& next, std::string& out) {
   if (!known_ || next.columns != last_.columns || next.rows != last_.rows) clear_screen(next, out);
   for (int y = 0; y < next.rows; ++y) {

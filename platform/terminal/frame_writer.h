@@ -24,6 +24,15 @@ class FrameWriter {
   // another renderer drew): the next write clears the screen and sends all.
   void invalidate() { known_ = false; }
 
+  // True if the next write of `next` clears the screen first.
+  bool will_clear(const Frame& next) const {
+    return !known_ || next.columns != last_.columns || next.rows != last_.rows;
+  }
+  // Something else drew over cell (x, y): the next write sends it again.
+  void forget(int x, int y);
+  // Something else moved the cursor: the next write places it explicitly.
+  void cursor_moved() { cursor_position_known_ = false; }
+
  private:
   void clear_screen(const Frame& next, std::string& out);
   void move_to(int x, int y, const Frame& next, std::string& out);

@@ -8,6 +8,7 @@
 
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/graphics_renderer.h"
+#include "platform/terminal/graphics_setting.h"
 #include "platform/terminal/snapshot.h"
 #include "platform/terminal/terminal_caps.h"
 
@@ -15,12 +16,13 @@ namespace platform::terminal {
 
 class ScreenPainter {
  public:
-  explicit ScreenPainter(const TerminalCaps& caps);
+  // The graphics screen is drawn the way `setting` and the terminal allow.
+  explicit ScreenPainter(const TerminalCaps& caps, GraphicsSetting setting = GraphicsSetting::Auto);
 
   void set_graphics_renderer(std::unique_ptr<GraphicsRenderer> renderer) { graphics_ = std::move(renderer); }
 
   // Appends the bytes that bring a terminal of `size` to `screen`. A size
-  // other than the last one repaints everything.
+  // or a video mode other than the last one repaints everything.
   void paint(const Snapshot& screen, TerminalSize size, std::string& out);
 
   // The terminal's picture was lost: the next paint clears it and sends all.
@@ -32,6 +34,7 @@ class ScreenPainter {
   std::unique_ptr<GraphicsRenderer> graphics_;
   Frame frame_;
   TerminalSize last_size_{0, 0};
+  bool last_graphics_ = false;
 };
 
 }  // namespace platform::terminal

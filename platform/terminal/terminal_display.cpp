@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/terminal/terminal_probe.h"
+
 namespace platform::terminal {
 namespace {
 
@@ -45,15 +47,37 @@ bool TerminalDisplay::start(std::string& error) {
     return false;
   }
   if (!read_terminal_profile(output_fd_, profile_, error)) return false;
+  // Asked before the program's screen goes up, so that the answers come
+  // back while nothing else reads the input.
+  graphics_setting_ = graphics_setting_from_environment();
+  if (graphics_setting_ == GraphicsSetting::Auto || graphics_setting_ == GraphicsSetting::Sixel) {
+    ProbeAnswers answers = probe_terminal(input_fd_, output_fd_);
+    TerminalCaps& caps = profile_.caps;
+    caps.sixel = answers.sixel || graphics_setting_ == GraphicsSetting::Sixel;
+    caps.sixel_registers = answers.sixel_registers;
+    caps.sixel_max_width = answers.sixel_max_width;
+    caps.sixel_max_height = answers.sixel_max_height;
+    probed_cell_width_ = answers.cell_width;
+    probed_cell_height_ = answers.cell_height;
+  }
   if (!tty::take(input_fd_, output_fd_, profile_.sequences, error)) return false;
-  size_ = terminal_size(output_fd_);
+  size_ = measure_size();
   snapshot_ = std::make_unique<Snapshot>();
   have_snapshot_ = false;
-  painter_ = std::make_unique<ScreenPainter>(profile_.caps);
+  painter_ = std::make_unique<ScreenPainter>(profile_.caps, graphics_setting_);
   parser_.emplace(profile_.caps.utf8, escape_timeout());
   tty::set_keep_screen_cursor(0, std::min(size_.rows, kRows) - 1);
   running_ = true;
   return true;
+}
+
+TerminalSize TerminalDisplay::measure_size() const {
+  TerminalSize size = terminal_size(output_fd_);
+  if (size.cell_width == 0 || size.cell_height == 0) {
+    size.cell_width = probed_cell_width_;
+    size.cell_height = probed_cell_height_;
+  }
+  return size;
 }
 
 void TerminalDisplay::send(const std::string& bytes) {
@@ -85,7 +109,7 @@ void TerminalDisplay::paint() {
 bool TerminalDisplay::screen_lost() {
   tty::Events events = tty::take_events();
   if (!events.resized && !events.continued) return false;
-  size_ = terminal_size(output_fd_);
+  size_ = measure_size();
   painter_->repaint_all();
   return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/terminal/graphics_setting.h"
 #include "platform/terminal/key_parser.h"
 #include "platform/terminal/screen_painter.h"
 #include "platform/terminal/snapshot.h"
@@ -29,6 +30,9 @@ class TerminalDisplay final : public Display {
   // true if so, with the size read again and a full repaint arranged.
   bool screen_lost();
   void paint();
+  // The terminal's size now; the cell's pixels from the probe where the
+  // terminal does not report them with its size.
+  TerminalSize measure_size() const;
   void send(const std::string& bytes);
   // Reads what is waiting on the input; false when the terminal hung up.
   bool read_input(std::deque<uint8_t>& keys);
@@ -41,6 +45,9 @@ class TerminalDisplay final : public Display {
   bool running_ = false;
   TerminalProfile profile_;
   TerminalSize size_;
+  GraphicsSetting graphics_setting_ = GraphicsSetting::Auto;
+  int probed_cell_width_ = 0;
+  int probed_cell_height_ = 0;
   std::unique_ptr<Snapshot> snapshot_;
   bool have_snapshot_ = false;
   std::unique_ptr<ScreenPainter> painter_;

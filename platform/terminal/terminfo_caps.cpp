@@ -41,7 +41,13 @@ bool locale_is_utf8() {
 TerminalSize terminal_size(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return TerminalSize{80, 25};
-  return TerminalSize{size.ws_col, size.ws_row};
+  TerminalSize result{size.ws_col, size.ws_row};
+  // Terminals that know their pixels tell them here; the rest leave 0.
+  if (size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row) {
+    result.cell_width = size.ws_xpixel / size.ws_col;
+    result.cell_height = size.ws_ypixel / size.ws_row;
+  }
+  return result;
 }
 
 bool read_terminal_profile(int output_fd, TerminalProfile& profile, std::string& error) {

@@ -22,6 +22,7 @@ bool read_terminal_profile(int output_fd, TerminalProfile& profile, std::string&
 // True when the locale (LC_ALL, LC_CTYPE, LANG) uses UTF-8.
 bool locale_is_utf8();
 
+// Columns and rows, and the cell's pixels where the terminal reports them.
 TerminalSize terminal_size(int fd);
 
 }  // namespace platform::terminal

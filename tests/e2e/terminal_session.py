@@ -131,11 +131,15 @@ class TerminalSession:
 
     # -- output ---------------------------------------------------------------
 
-    def screen(self, colours=False):
-        """The visible screen, one line per row; with colours, the SGR sequences too."""
+    def screen(self, colours=False, trailing_spaces=False):
+        """The visible screen, one line per row; with colours, the SGR sequences
+        too; with trailing spaces, also the blanks at the end of a row (which
+        may carry a background colour)."""
         arguments = ["capture-pane", "-p", "-t", "main"]
         if colours:
             arguments.append("-e")
+        if trailing_spaces:
+            arguments.append("-N")
         return self._tmux(*arguments)
 
     def pane(self, variable):

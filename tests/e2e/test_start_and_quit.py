@@ -7,8 +7,10 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
 from terminal_session import TerminalSession, run_test  # noqa: E402
 
-# A key leaves the credits; until the main menu exists, a second key ends the program.
-QUIT_STEPS = [("Press any key to begin", "Escape"), ("Press any key to quit", "Escape")]
+# A key leaves the credits; ESC in the main menu asks the quit question, and
+# Enter on its "Yes" ends the program.
+QUIT_STEPS = [("Press any key to begin", "Escape"), ("Calcwire main menu", "Escape"),
+              ("Do you really, really, really want to quit", "Enter")]
 
 
 def test(binary):

@@ -3,12 +3,14 @@
 // including a calculator that stops answering in the middle of a byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/headless.h"
 #include "platform/lpt/device.h"
 
 namespace test {
@@ -21,6 +23,16 @@ class FakeCalculator : public platform::lpt::Device {
   void send(const std::vector<uint8_t>& bytes) {
     for (uint8_t b : bytes) outgoing_.push_back(b);
   }
+  // Once the PC has sent `pc_bytes` bytes in all, the calculator sends
+  // `bytes`: a reply that must not start while the PC is still sending.
+  void reply_after(std::size_t pc_bytes, const std::vector<uint8_t>& bytes) {
+    replies_.push_back({pc_bytes, bytes});
+  }
+  // After this many status reads in a row in which the calculator could not
+  // move (the PC waits for a byte that never comes, or both ends wait for
+  // each other), the calculator presses ESC, so that the test fails instead
+  // of hanging.
+  void esc_when_stuck(int reads) { stuck_limit_ = reads; }
   // The calculator answers only this many more bit steps, then stops.
   void stall_after_bits(int bits) { bits_left_ = bits; }
   // The calculator does not move while `hold` says so.
@@ -35,12 +47,14 @@ class FakeCalculator : public platform::lpt::Device {
   void write_data(uint8_t value) override {
     writes_.push_back(value);
     pc_pulls_ = uint8_t(~value & 3);
+    stuck_reads_ = 0;
     step();
   }
   uint8_t read_status() override {
     ++status_reads_;
-    step();
+    watch_for_stuck(step());
     uint8_t low = pc_pulls_ | calc_pulls_;
+    ++reads_since_byte_in_;
     return uint8_t((low & kD0 ? 0 : 0x20) | (low & kD1 ? 0 : 0x10));
   }
   std::string name() const override { return "fake calculator"; }
@@ -48,11 +62,34 @@ class FakeCalculator : public platform::lpt::Device {
  private:
   enum class State { Idle, RxAcked, TxBitOut, TxAwaitRelease };
 
-  void step() {
-    for (bool moved = true; moved;) moved = advance();
+  // Whether the calculator moved at all.
+  bool step() {
+    bool any = false;
+    for (bool moved = true; moved; any = any || moved) moved = advance();
+    return any;
+  }
+
+  void watch_for_stuck(bool moved) {
+    stuck_reads_ = moved ? 0 : stuck_reads_ + 1;
+    if (stuck_limit_ > 0 && stuck_reads_ >= stuck_limit_) {
+      // Again, should the PC go on waiting, but never a second key in the queue.
+      if (platform::headless::pending_keys() == 0) platform::headless::push_key(27);
+      stuck_reads_ = 0;
+    }
+  }
+
+  // A reply starts only once the PC has seen the lines released after its
+  // last byte; a calculator that pulled a line at once would hide the release.
+  void release_due_replies() {
+    if (reads_since_byte_in_ == 0) return;
+    while (!replies_.empty() && received_.size() >= replies_.front().after) {
+      send(replies_.front().bytes);
+      replies_.pop_front();
+    }
   }
 
   bool advance() {
+    release_due_replies();
     if (bits_left_ == 0) return false;
     if (hold_ && hold_()) return false;
     switch (state_) {
@@ -78,6 +115,7 @@ class FakeCalculator : public platform::lpt::Device {
         rx_byte_ = uint8_t(rx_byte_ >> 1 | (rx_bit_ ? 0x80 : 0));
         if (++rx_count_ == 8) {
           received_.push_back(rx_byte_);
+          reads_since_byte_in_ = 0;
           rx_count_ = 0;
           rx_byte_ = 0;
         }
@@ -122,6 +160,14 @@ class FakeCalculator : public platform::lpt::Device {
   std::vector<uint8_t> writes_;
   int status_reads_ = 0;
   std::function<bool()> hold_;
+  struct Reply {
+    std::size_t after;
+    std::vector<uint8_t> bytes;
+  };
+  std::deque<Reply> replies_;
+  int stuck_limit_ = 0;  // 0: never presses ESC
+  int stuck_reads_ = 0;
+  int reads_since_byte_in_ = 1;
 };
 
 }  // namespace test

@@ -1,4 +1,5 @@
 // calcwire-vcalc as its own process at the far end of a cable file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,8 +13,12 @@
 #include <vector>
 
 #include "platform/lpt/cable_device.h"
+#include "platform/lpt/virtual_device.h"
 #include "tests/lpt/pc_handshake.h"
+#include "tests/lpt/pc_packets.h"
 #include "tests/lpt/temp_dir.h"
+#include "tests/lpt/ti92_exchange.h"
+#include "vcalc/samples.h"
 
 extern char** environ;
 
@@ -28,8 +33,14 @@ class VcalcTool {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    // No terminal on its standard input, whoever runs the tests.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
   }
+  void signal(int signal_number) { ::kill(pid_, signal_number); }
   ~VcalcTool() {
     if (pid_ > 0 && !exited_) {
       ::kill(pid_, SIGKILL);
@@ -104,6 +115,126 @@ TEST(VcalcTool, ReceivesThenSendsAFile) {
   std::vector<uint8_t> sent = every_byte_value();
   std::reverse(sent.begin(), sent.end());
   EXPECT_EQ(lpt_test::file_bytes(dir.file("got")), sent);
+}
+
+// A string variable holding `text`.
+std::vector<uint8_t> string_variable(const std::string& text) {
+  std::vector<uint8_t> bytes{0x00, static_cast<uint8_t>(text.size() + 3), 0x00};
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  bytes.push_back(0x00);
+  bytes.push_back(0x2D);
+  return bytes;
+}
+
+// One of each job against a TI-92: send a variable, ready check, screen,
+// then (after `press_send`) receive. Returns every packet that went either way.
+template <class PressSend>
+std::vector<std::string> every_job(platform::lpt::Device& device, uint64_t polls_per_wait, PressSend press_send) {
+  PcHandshake pc(device, polls_per_wait);
+  lpt_test::PcPackets link(pc);
+  EXPECT_TRUE(lpt_test::send_variable(link, "cable", 0x0C, string_variable("WIRED")));
+  EXPECT_TRUE(link.send(lpt_test::pc_short(0x92, 10)));
+  EXPECT_TRUE(link.receive_exactly({0x89, 0x56, 0x00, 0x00}));
+  EXPECT_TRUE(link.send(lpt_test::pc_short(0x68)));
+  EXPECT_TRUE(link.receive_exactly({0x89, 0x56, 0x00, 0x00}));
+  EXPECT_TRUE(lpt_test::screen_job(link));
+  press_send();
+  const auto received = lpt_test::receive_job(link);
+  EXPECT_TRUE(received);
+  EXPECT_EQ(received ? received->size() : 0, vcalc::sample_variables().size() + 1);
+  return link.transcript();
+}
+
+// The tool waits for its SEND key here, so that no pause of the PC between
+// two jobs can look like listening.
+TEST(VcalcTool, PlaysTheSameTi92AsTheInProcessDevice) {
+  platform::lpt::VirtualDevice in_process;
+  const auto expected = every_job(in_process, 10'000, [] {});
+  ASSERT_FALSE(::testing::Test::HasFailure());
+
+  lpt_test::TempDir dir;
+  auto pc_device = open_pc(dir.file("cable"));
+  ASSERT_TRUE(pc_device);
+  VcalcTool tool({"cable:" + dir.file("cable"), "--listen-ms", "20", "--dump-memory", dir.file("memory")});
+  ASSERT_TRUE(tool.running());
+  EXPECT_EQ(every_job(*pc_device, PcHandshake::kUnlimitedPolls, [&] { tool.signal(SIGUSR1); }), expected);
+  ASSERT_EQ(tool.terminate(), 0);
+
+  EXPECT_EQ(lpt_test::file_bytes(dir.file("memory/cable.0C.var")), string_variable("WIRED"));
+  EXPECT_EQ(lpt_test::file_bytes(dir.file("memory/hello.0C.var")), vcalc::sample_variables().front().bytes);
+  const auto listing = lpt_test::file_bytes(dir.file("memory/memory.txt"));
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'),
+            static_cast<long>(vcalc::sample_variables().size() + 1));
+}
+
+// A group file written here from the PC's side: per entry n + 4, the header's
+// length, type, n, name, L, then the data packet's bytes from its fifth on and
+// a spare byte.
+std::vector<uint8_t> group_file(const std::vector<lpt_test::ReceivedVariable>& variables) {
+  std::vector<uint8_t> file{'*', '*', 'T', 'I', '9', '2', '*', '*', 0x1A, 0x0C, 0x00};
+  file.resize(53, ' ');
+  std::vector<uint8_t> entries;
+  uint16_t count = 0;
+  for (const auto& v : variables) {
+    const auto n = static_cast<uint8_t>(v.name.size());
+    const auto length = static_cast<uint16_t>(v.bytes.size());
+    for (uint8_t b : {uint8_t(n + 4), uint8_t(n + 6), uint8_t(0), v.type, n}) entries.push_back(b);
+    entries.insert(entries.end(), v.name.begin(), v.name.end());
+    entries.push_back(static_cast<uint8_t>(length));
+    entries.push_back(static_cast<uint8_t>(length >> 8));
+    entries.insert(entries.end(), v.bytes.begin() + 1, v.bytes.end());
+    entries.push_back(0xEE);  // the spare byte
+    count = static_cast<uint16_t>(count + n + 8 + length);
+  }
+  file.push_back(static_cast<uint8_t>(count));
+  file.push_back(static_cast<uint8_t>(count >> 8));
+  file.insert(file.end(), entries.begin(), entries.end());
+  file.push_back(0);  // the file checksum, not read
+  file.push_back(0);
+  return file;
+}
+
+TEST(VcalcTool, LoadsAGroupFileAndSendsItsVariables) {
+  lpt_test::TempDir dir;
+  std::vector<uint8_t> big{0x01, 0x2C};  // 300 content bytes
+  for (int i = 0; i < 299; ++i) big.push_back(static_cast<uint8_t>(i));
+  big.push_back(0xDC);
+  const std::vector<lpt_test::ReceivedVariable> variables{
+      {"first", 0x0C, string_variable("ONE")}, {"prog", 0x12, big}, {"x", 0x00, {0x00, 0x03, 0x05, 0x01, 0x1F}}};
+  lpt_test::write_file(dir.file("group.92@"), group_file(variables));
+  auto pc_device = open_pc(dir.file("cable"));
+  ASSERT_TRUE(pc_device);
+  VcalcTool tool({"cable:" + dir.file("cable"), "--empty", "--load", dir.file("group.92@"),
+                  "--send-when-listening", "--listen-ms", "20"});
+  ASSERT_TRUE(tool.running());
+  PcHandshake pc(*pc_device, PcHandshake::kUnlimitedPolls);
+  lpt_test::PcPackets link(pc);
+  const auto received = lpt_test::receive_job(link);
+  ASSERT_TRUE(received);
+  ASSERT_EQ(received->size(), variables.size());
+  for (std::size_t i = 0; i < variables.size(); ++i) {
+    EXPECT_EQ((*received)[i].name, variables[i].name);
+    EXPECT_EQ((*received)[i].type, variables[i].type);
+    EXPECT_EQ((*received)[i].bytes, variables[i].bytes) << variables[i].name;
+  }
+  EXPECT_EQ(tool.terminate(), 0);
+}
+
+TEST(VcalcTool, RefusesWhatItIsToldToRefuse) {
+  lpt_test::TempDir dir;
+  auto pc_device = open_pc(dir.file("cable"));
+  ASSERT_TRUE(pc_device);
+  VcalcTool tool({"cable:" + dir.file("cable"), "--refuse", "nope", "--dump-memory", dir.file("memory")});
+  ASSERT_TRUE(tool.running());
+  PcHandshake pc(*pc_device, PcHandshake::kUnlimitedPolls);
+  lpt_test::PcPackets link(pc);
+  ASSERT_TRUE(link.send(lpt_test::pc_header("nope", 0x0C, 10)));
+  ASSERT_TRUE(link.receive_exactly({0x89, 0x56, 0x00, 0x00}));
+  ASSERT_TRUE(link.receive_exactly({0x89, 0x36, 0x05, 0x00, 0x05, 0x00, 0x01, 0x00, 0x00, 0x06, 0x00}));
+  EXPECT_TRUE(lpt_test::send_variable(link, "yes", 0x0C, string_variable("YES")));
+  ASSERT_EQ(tool.terminate(), 0);
+  EXPECT_TRUE(lpt_test::file_bytes(dir.file("memory/nope.0C.var")).empty());
+  EXPECT_EQ(lpt_test::file_bytes(dir.file("memory/yes.0C.var")), string_variable("YES"));
 }
 
 }  // namespace

@@ -29,7 +29,11 @@ class VirtualDeviceTest : public ::testing::Test {
   PcHandshake pc{device};
 };
 
-TEST_F(VirtualDeviceTest, IdleCalculatorLeavesBothLinesHighAndFollowsThePcsPulls) {
+TEST_F(VirtualDeviceTest, StartsAsATi92) { EXPECT_NE(device.ti92(), nullptr); }
+
+TEST_F(VirtualDeviceTest, CalculatorWithoutBehaviourLeavesBothLinesHighAndFollowsThePcsPulls) {
+  device.calculator().set_behaviour(nullptr);
+  EXPECT_EQ(device.ti92(), nullptr);
   EXPECT_EQ(device.read_status(), kIdle);
   device.write_data(2);
   EXPECT_EQ(device.read_status(), kStatusD1High);

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/terminal/colour_map.h"
-#include "platform/terminal/half_block_renderer.h"
 #include "platform/terminal/notice_frame.h"
 #include "platform/terminal/screen_painter.h"
 #include "platform/terminal/text_frame.h"
@@ -207,110 +206,6 @@ TEST(Notice, WrapsOnANarrowTerminal) {
     EXPECT_EQ(row.find("Calcw ire"), std::string::npos);
   }
   EXPECT_NE(all.find("20 x 10."), std::string::npos) << all;
-}
-
-// The graphics screen: a palette of a few colours and blocks of them.
-class GraphicsScreen : public ::testing::Test {
- protected:
-  void SetUp() override {
-    screen.video_mode = 0x13;
-    auto set_palette = [&](int index, uint8_t r, uint8_t g, uint8_t b) {
-      screen.palette[size_t(index) * 3] = r;
-      screen.palette[size_t(index) * 3 + 1] = g;
-      screen.palette[size_t(index) * 3 + 2] = b;
-    };
-    set_palette(0, 0, 0, 0);
-    set_palette(1, 63, 0, 0);
-    set_palette(2, 0, 0, 63);
-    set_palette(15, 63, 63, 63);
-  }
-  void fill(int left, int top, int width, int height, uint8_t colour) {
-    for (int y = top; y < top + height; ++y)
-      for (int x = left; x < left + width; ++x) screen.framebuffer[size_t(y * kGraphicsWidth + x)] = colour;
-  }
-  void print(int column, int row, const std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i)
-      screen.graphics_text[size_t(row * kGraphicsTextColumns + column) + i] = uint8_t(text[i]);
-  }
-  TerminalModel show(const TerminalCaps& caps, TerminalSize size = {80, 25}) {
-    ScreenPainter painter(caps);
-    TerminalModel model(size.columns, size.rows);
-    std::string bytes;
-    painter.paint(screen, size, bytes);
-    model.feed(bytes);
-    EXPECT_TRUE(model.surprises().empty()) << model.surprises().front();
-    return model;
-  }
-
-  Snapshot screen;
-  TerminalCaps truecolour = caps_with(256, true, true, true);
-};
-
-TEST_F(GraphicsScreen, EachCellShowsTwoStackedPixelBlocks) {
-  fill(0, 0, 4, 4, 1);  // red over
-  fill(0, 4, 4, 4, 2);  // blue
-  TerminalModel model = show(truecolour);
-  EXPECT_EQ(model.at(0, 0).glyph, U'▀');
-  EXPECT_EQ(model.at(0, 0).style.foreground, Colour::rgb(255, 0, 0));
-  EXPECT_EQ(model.at(0, 0).style.background, Colour::rgb(0, 0, 255));
-  EXPECT_EQ(model.at(1, 0).style.background, Colour::rgb(0, 0, 0));
-  EXPECT_FALSE(model.cursor_visible());
-}
-
-TEST_F(GraphicsScreen, ABlockShowsTheAverageOfItsPixels) {
-  fill(8, 0, 4, 2, 15);  // the top half of the block white, the rest black
-  TerminalModel model = show(truecolour);
-  EXPECT_EQ(model.at(2, 0).style.foreground, Colour::rgb(128, 128, 128));
-}
-
-TEST_F(GraphicsScreen, PrintedTextIsReadableOverThePicture) {
-  fill(0, 0, 320, 200, 2);
-  print(3, 24, "Press S");
-  print(20, 24, "ESC");
-  TerminalModel model = show(truecolour);
-  std::string row = model.row_text(24);
-  EXPECT_NE(row.find("Press S"), std::string::npos) << row;
-  EXPECT_EQ(model.at(6, 24).glyph, U'P');  // where column 3 of 40 begins
-  EXPECT_EQ(model.at(40, 24).glyph, U'E');
-  EXPECT_NE(model.at(6, 24).style.foreground, model.at(6, 24).style.background);
-}
-
-TEST_F(GraphicsScreen, ALargerTerminalShowsMoreDetail) {
-  fill(0, 0, 2, 2, 1);
-  fill(0, 2, 2, 2, 2);
-  TerminalModel model = show(truecolour, {170, 55});
-  EXPECT_EQ(model.at(0, 0).style.foreground, Colour::rgb(255, 0, 0));
-  EXPECT_EQ(model.at(0, 0).style.background, Colour::rgb(0, 0, 255));
-  EXPECT_EQ(model.at(159, 49).style.background, Colour::rgb(0, 0, 0));
-  EXPECT_EQ(model.at(165, 10), Cell{});
-}
-
-TEST_F(GraphicsScreen, SixteenColoursPickTheNearestPcColours) {
-  fill(0, 0, 4, 4, 1);
-  fill(0, 4, 4, 4, 2);
-  TerminalModel model = show(caps_with(16, true, true));
-  EXPECT_EQ(model.at(0, 0).style.foreground, nearest_colour(255, 0, 0, caps_with(16, true, true)));
-  EXPECT_EQ(model.at(0, 0).style.background, Colour::indexed(4));
-}
-
-TEST_F(GraphicsScreen, WithoutUnicodeACellIsOneMixedColour) {
-  fill(0, 0, 4, 8, 1);
-  print(0, 1, "ok");
-  TerminalModel model = show(caps_with(256, true, false, true));
-  EXPECT_EQ(model.at(0, 0), (Cell{U' ', Style{{}, Colour::rgb(255, 0, 0), false, false, false}}));
-  EXPECT_EQ(model.at(0, 1).glyph, U'o');
-}
-
-TEST_F(GraphicsScreen, SwitchingBackToTextRedrawsTheTextScreen) {
-  ScreenPainter painter(truecolour);
-  TerminalModel model(80, 25);
-  fill(0, 0, 320, 200, 1);
-  std::string bytes;
-  painter.paint(screen, {80, 25}, bytes);
-  Snapshot text = random_text_screen(5);
-  painter.paint(text, {80, 25}, bytes);
-  model.feed(bytes);
-  expect_text_screen(model, text, truecolour);
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ std::string TerminalModel::row_text(int y) const {
 }
 
 void TerminalModel::put(char32_t glyph) {
+  if (cursor_x_ < 0 || cursor_y_ < 0) {
+    surprises_.push_back("text written at an unknown cursor position");
+    cursor_x_ = cursor_y_ = 0;
+  }
   if (pending_wrap_) {
     // A renderer that lets the terminal wrap depends on its wrap rules.
     surprises_.push_back("text written past the last column");
@@ -121,6 +125,8 @@ void TerminalModel::control_sequence(char private_marker, const std::string& par
         // gives default cells everywhere.
         if (!(style_ == Style{})) surprises_.push_back("screen cleared with a style set");
         cells_.assign(cells_.size(), Cell{U' ', style_});
+        images_.clear();
+        ++clears_;
       } else {
         surprises_.push_back("CSI " + parameters + "J");
       }
@@ -140,6 +146,15 @@ void TerminalModel::feed(std::string_view bytes) {
     unsigned char b = static_cast<unsigned char>(pending_[i]);
     if (b == 0x1B) {
       if (i + 1 >= pending_.size()) break;  // wait for the rest
+      if (pending_[i + 1] == 'P') {
+        size_t end = pending_.find("\x1b\\", i + 2);
+        if (end == std::string::npos) break;  // wait for the rest
+        images_.push_back(Image{cursor_x_, cursor_y_, pending_.substr(i, end + 2 - i)});
+        // Where a terminal leaves the cursor after an image differs: unknown.
+        cursor_x_ = cursor_y_ = -1;
+        i = end + 2;
+        continue;
+      }
       if (pending_[i + 1] != '[') {
         surprises_.push_back("ESC " + std::string(1, pending_[i + 1]));
         i += 2;

@@ -1,7 +1,9 @@
 // A tiny terminal for the renderer tests: it understands the bytes the
 // renderer may send (cursor position, clear, SGR, cursor visibility, UTF-8
-// text) and rebuilds the screen from them. Anything else is recorded as a
-// surprise, so a test sees sequences the renderer should not send.
+// text) and rebuilds the screen from them. Sixel images (DCS ... ST) are
+// recorded with the cell they start at, for the test to decode. Anything
+// else is recorded as a surprise, so a test sees sequences the renderer
+// should not send.
 #pragma once
 
 #include <string>
@@ -30,6 +32,14 @@ class TerminalModel {
   std::string row_text(int y) const;
   const std::vector<std::string>& surprises() const { return surprises_; }
 
+  struct Image {
+    int column, row;    // the cell at the image's top-left corner
+    std::string bytes;  // the whole device control string, ESC P to ESC backslash
+  };
+  const std::vector<Image>& images() const { return images_; }
+  // Screen clears seen so far (a clear removes the images before it).
+  int clears() const { return clears_; }
+
  private:
   void control_sequence(char private_marker, const std::string& parameters, char final_byte);
   void select_graphic_rendition(const std::string& parameters);
@@ -42,6 +52,8 @@ class TerminalModel {
   bool cursor_visible_ = true;
   Style style_;
   std::vector<std::string> surprises_;
+  std::vector<Image> images_;
+  int clears_ = 0;
   // Parser state for bytes split across feeds.
   std::string pending_;
 };

@@ -103,4 +103,16 @@ TEST_F(CableLineEndTest, PcListensWhenBothLinesStayReleased) {
   EXPECT_FALSE(after_an_hour.pc_listening());
 }
 
+// The PC's change count may come round to where it stood during a transfer
+// that the idle calculator did not watch: our own pulls count as traffic.
+TEST_F(CableLineEndTest, OurOwnPullsStartTheQuietTimeAgain) {
+  auto file = open_calc_file();
+  CableLineEnd end(*file, std::chrono::seconds(1));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!end.pc_listening()) ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+  end.pull(1);
+  end.pull(0);
+  EXPECT_FALSE(end.pc_listening());
+}
+
 }  // namespace

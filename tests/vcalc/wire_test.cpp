@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -186,6 +187,78 @@ TEST_F(WireTest, ReplacingTheBehaviourReleasesTheLines) {
   EXPECT_EQ(end.calc_pulls, 0);
   EXPECT_TRUE(calc.finished());
   EXPECT_FALSE(calc.poll());
+}
+
+// Waits for one condition, then notes what the PC was doing.
+class WaitsOnce final : public vcalc::Behaviour {
+ public:
+  enum class What { kListeningOrPull, kWriteOrPull };
+  WaitsOnce(What what, const std::atomic<bool>* gate, uint32_t writes) : what_(what), gate_(gate), writes_(writes) {}
+  vcalc::Task<void> run(vcalc::Wire& wire) override {
+    if (what_ == What::kListeningOrPull) {
+      seen = co_await wire.pc_pulls_or_listening(gate_);
+    } else {
+      seen = co_await wire.pc_pulls_or_writes(writes_);
+    }
+    woke = true;
+  }
+  bool woke = false;
+  vcalc::PcEnd seen{};
+
+ private:
+  What what_;
+  const std::atomic<bool>* gate_;
+  uint32_t writes_;
+};
+
+TEST_F(WireTest, IdleWaitEndsOnAPullOrOnListeningWhileTheGateIsOpen) {
+  std::atomic<bool> gate{false};
+  auto& waits = calc.emplace_behaviour<WaitsOnce>(WaitsOnce::What::kListeningOrPull, &gate, 0);
+  calc.poll();
+  end.listening = true;
+  calc.poll();
+  EXPECT_FALSE(waits.woke) << "listening with the gate shut";
+  gate = true;
+  calc.poll();
+  EXPECT_TRUE(waits.woke);
+  EXPECT_EQ(waits.seen.pulls, 0);
+
+  auto& pulled = calc.emplace_behaviour<WaitsOnce>(WaitsOnce::What::kListeningOrPull, nullptr, 0);
+  end.listening = false;
+  calc.poll();
+  EXPECT_FALSE(pulled.woke);
+  pc_pulls(kD1Line);
+  EXPECT_TRUE(pulled.woke);
+  EXPECT_EQ(pulled.seen.pulls, kD1Line);
+}
+
+TEST_F(WireTest, WriteWaitEndsWhenThePcsWriteCountMovesOrItPulls) {
+  // A hand-moved PC counts its changes as its writes, as a cable does.
+  auto& waits = calc.emplace_behaviour<WaitsOnce>(WaitsOnce::What::kWriteOrPull, nullptr, end.pc().changes);
+  calc.poll();
+  end.listening = true;
+  calc.poll();
+  EXPECT_FALSE(waits.woke) << "listening is no write";
+  end.pc_releases_and_pulls_again();  // the count moves, the lines read released
+  calc.poll();
+  EXPECT_TRUE(waits.woke);
+  EXPECT_EQ(waits.seen.pulls, 0);
+
+  auto& pulled = calc.emplace_behaviour<WaitsOnce>(WaitsOnce::What::kWriteOrPull, nullptr, end.pc().changes);
+  calc.poll();
+  EXPECT_FALSE(pulled.woke);
+  pc_pulls(kD0Line);
+  EXPECT_TRUE(pulled.woke);
+  EXPECT_EQ(pulled.seen.pulls, kD0Line);
+}
+
+TEST_F(WireTest, APauseBeyondTheClocksEndDoesNotWrapRound) {
+  calc.emplace_behaviour<vcalc::Script>().hold_both_low(UINT64_MAX);
+  end.clock = 5;
+  calc.poll();
+  end.clock = 1'000'000;
+  calc.poll();
+  EXPECT_EQ(end.calc_pulls, kBothLines);
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+// The front ends of the menu's jobs.
+#pragma once
+
+void GetGroupFile();
+void SendGroupFile();
+void configure();

@@ -1,0 +1,51 @@
+// "Receive a group file": the name and description of the file to create,
+// then the reception itself.
+#include <cstring>
+
+#include "app/jobs.h"
+#include "link/getvar.h"
+#include "userint/userint.h"
+
+namespace {
+
+constexpr int kNameLength = 8;
+constexpr int kDescriptionLength = 42;
+
+// Removes the blanks at the end of a name.
+void trim_trailing_blanks(char* s) {
+  std::size_t n = std::strlen(s);
+  while (n > 0 && s[n - 1] == ' ') s[--n] = '\0';
+}
+
+}  // namespace
+
+void GetGroupFile() {
+  char victim[13];  // eight characters, ".92@" and the terminator
+  char description[43];
+  std::memset(victim, ' ', kNameLength);
+  victim[kNameLength] = '\0';
+  std::memset(description, ' ', kDescriptionLength);
+  description[kDescriptionLength] = '\0';
+  char* name_text = victim;
+  char* description_text = description;
+  static const char kDescriptionMask[] = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+
+  Dialog dialog(16, 11, 66, 15, MENUS);
+  TWin win(10, 8, 70, 13, 2, 2, 1, MENUS);
+  TextField name(24, 37, 11, MENUS, "AAAAAAAA", name_text);
+  TextField describe(24, 72, 12, MENUS, kDescriptionMask, description_text);
+  win.NoShadow();
+  win.SetTitle("Enter filename for forthcoming variables", 1);
+  PlainText name_label(11, 59, 11, "   Filename:         .92@", MENUS);
+  PlainText description_label(11, 59, 12, "Description:", MENUS);
+  win.Draw();
+  dialog.AddItem(&name_label);
+  dialog.AddItem(&description_label);
+  dialog.AddItem(&name);
+  dialog.AddItem(&describe);
+  if (dialog.Doit() == 13) {
+    trim_trailing_blanks(victim);
+    std::strcat(victim, ".92@");
+    getvar(victim, description);
+  }
+}

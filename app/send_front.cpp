@@ -1,0 +1,64 @@
+// "Send a group file": every group file of the data directory with its
+// description, sorted by name; the chosen one is sent.
+#include <cstdio>
+#include <cstring>
+
+#include "app/jobs.h"
+#include "link/sendvar.h"
+#include "platform/dosdir.h"
+#include "userint/userint.h"
+
+namespace {
+
+constexpr int kLineBuffer = 60;
+constexpr std::size_t kNameColumns = 17;
+constexpr int kDescriptionOffset = 11;
+constexpr int kDescriptionLength = 42;
+
+// The line of one group file: its name, blanks to 17 columns, its description
+// up to a zero byte. nullptr when the file holds no whole description.
+char* describe(const char* name, list<char*>& deletia) {
+  std::FILE* file = std::fopen(name, "rb");
+  if (!file) return nullptr;
+  char description[kDescriptionLength];
+  bool whole = std::fseek(file, kDescriptionOffset, SEEK_SET) == 0 &&
+               std::fread(description, 1, kDescriptionLength, file) == std::size_t(kDescriptionLength);
+  std::fclose(file);
+  if (!whole) return nullptr;
+  char* line = static_cast<char*>(GetMem(kLineBuffer));
+  deletia.Append(line);
+  std::strcpy(line, name);
+  std::size_t n = std::strlen(line);
+  while (n < kNameColumns) line[n++] = ' ';
+  for (int i = 0; i < kDescriptionLength && description[i] != '\0'; ++i) line[n++] = description[i];
+  line[n] = '\0';
+  return line;
+}
+
+}  // namespace
+
+void SendGroupFile() {
+  list<char*> deletia;
+  list<char*> files;
+  TWin win(5, 5, 75, 20, 2, 2, 1, MENUS);
+  SelectList picker(files, 6, 8, 74, 19, MENUS, nullptr, nullptr, 0, 0);
+  picker.SetDivider(SVLINE, 18);
+  win.SetTitle("Select group file to send", 1);
+  win.NoShadow();
+
+  FindRecord found;
+  for (int done = findfirst("*.92@", &found, 0); done == 0; done = findnext(&found)) {
+    if (char* line = describe(found.name, deletia)) picker.AddOrdered(line);
+  }
+
+  win.Draw();
+  int choice = picker.Doit();
+  if (choice != -1) {
+    char filename[13];
+    std::strncpy(filename, picker[choice], 12);
+    filename[12] = '\0';
+    for (std::size_t n = std::strlen(filename); n > 0 && filename[n - 1] == ' ';) filename[--n] = '\0';
+    sendvar(filename);
+  }
+  for (int i = 0; i < deletia.Size(); ++i) FreeMem(deletia.Get(i));
+}

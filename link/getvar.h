@@ -1,0 +1,9 @@
+// Receiving: whatever variables the user sends from the calculator go into a
+// new group file.
+#pragma once
+
+// Receives into the group file `filename` with the first 42 bytes of
+// `description`. 0 when the transfer completed and the file is in place, 1
+// when the file cannot be created, 2 after an abort or a failure (the file
+// then stays as it was before).
+int getvar(char* filename, char* description);

@@ -1,0 +1,107 @@
+// Group files (".92@"): the variables of one transfer from the calculator,
+// in the order they came, so that they can be sent back later.
+//
+//   0   11  "**TI92**" 1A 0C 00
+//   11  42  description, no terminator
+//   53  2   byte count: the sum over the entries of n + 8 + L
+//   55  ..  entries: n + 4, header packet length (2), type, n, name (n), L (2),
+//           the L stored variable bytes
+//   end 2   checksum of the entries
+//
+// Numbers are 16-bit, low byte first. Files are untrusted input: the reader
+// checks every read against the byte count and the end of the file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "link/packet.h"
+
+// Running totals of the file being written; write_header resets both.
+extern uint16_t checksum;
+extern uint16_t bytecount;
+
+constexpr long GROUP_BYTECOUNT_OFFSET = 53;
+constexpr int GROUP_DESCRIPTION_LENGTH = 42;
+// The longest name the reader's 20-byte buffer holds with its terminator.
+constexpr int GROUP_NAME_MAX = 19;
+// The longest variable whose data packet buffer (L + 20) still has a 16-bit size.
+constexpr uint16_t GROUP_VARLEN_MAX = 0xFFFF - 20;
+
+enum GroupResult : int {
+  GROUP_OK = 0,
+  GROUP_WRITE_FAILED,   // a write or the seek failed: the file is unusable
+  // Refused by the writer; nothing of the packet was written, the file stays sound.
+  GROUP_BAD_HEADER,     // header packet without room for its fields and name
+  GROUP_NO_ENTRY,       // data packet with no header waiting for its data
+  GROUP_FILE_FULL,      // the entry would take the byte count past 65535
+  // Refused by the writer, or skipped by the reader (which consumes the entry).
+  GROUP_NAME_TOO_LONG,  // more than GROUP_NAME_MAX name bytes
+  GROUP_VAR_TOO_LONG,   // L above GROUP_VARLEN_MAX (or a 32-bit length)
+  // Written by the writer: the missing bytes are stored as 0.
+  GROUP_SHORT_DATA,     // data packet shorter than L + 4
+  // Skipped by the reader: the entry holds no variable.
+  GROUP_EMPTY_VAR,      // L = 0
+  // The reader's walk ends here: nothing more of the file may be sent.
+  GROUP_BEYOND_COUNT,   // the entry is longer than the bytes the count has left
+  GROUP_TRUNCATED,      // the file ends before the entry does
+};
+
+// A short line for the status window, without line ends.
+const char* group_result_text(GroupResult result);
+
+// ---------------------------------------------------------------------------
+// Writer. Every write is checked; GROUP_WRITE_FAILED means the transfer must
+// take its abort path.
+// ---------------------------------------------------------------------------
+
+// Resets the totals and writes the signature, the first 42 bytes of `dummy`
+// and a placeholder for the byte count (the first two description bytes).
+GroupResult write_header(FILE* outfile, const char* dummy);
+// The first seven fields of an entry from a received header packet (CMD_VAR):
+// L at data 0-1, zeros at 2-3, type at 4, n at 5, the name from 6. Adds n + 4,
+// both length bytes, type, n, the first name byte (0 for an empty name) and
+// both bytes of L to `checksum`, and n + 8 to `bytecount`.
+GroupResult write_entry_header(tPacket* packet, FILE* outfile);
+// The `bytes` (the header's L) variable bytes of a received data packet: its
+// data from offset 5 on. Bytes at and past the end of its data are stored as
+// 0, so the last byte of a well-formed packet (data length L + 4) is 0.
+GroupResult write_data(tPacket* packet, FILE* outfile, unsigned int bytes);
+// The file checksum, after the last entry.
+GroupResult write_footer(FILE* outfile);
+// Completion: puts the final `bytecount` at offset 53. The caller closes.
+GroupResult write_bytecount(FILE* outfile);
+
+// ---------------------------------------------------------------------------
+// Reader, in the order of the walk: signature, description, byte count, then
+// while the count has bytes left, one entry header and its variable bytes.
+// ---------------------------------------------------------------------------
+
+struct tEntry {
+  uint8_t datatype;
+  uint8_t name_length;  // n as stored
+  char name[GROUP_NAME_MAX + 1];  // terminated; a longer name is cut for messages
+  uint16_t varlen;      // L
+};
+
+// All 11 bytes must match; a file shorter than that never does.
+bool read_signature(FILE* infile);
+// The 42 description bytes, terminated at index 42. False when the file ends
+// first; the bytes it lacked are 0.
+bool read_description(FILE* infile, char comment[GROUP_DESCRIPTION_LENGTH + 1]);
+// The byte count; false (and 0) when the file ends first.
+bool read_bytecount(FILE* infile, uint16_t* bytesleft);
+// Reads one entry header. GROUP_OK: the L variable bytes follow in the file
+// and n + 8 + L <= bytesleft, so subtracting both never wraps. Skipped entries
+// (GROUP_EMPTY_VAR, GROUP_NAME_TOO_LONG, GROUP_VAR_TOO_LONG) have been read to
+// their end; the caller subtracts n + 8 + L and goes on. GROUP_BEYOND_COUNT and
+// GROUP_TRUNCATED end the walk.
+GroupResult read_entry_header(FILE* infile, uint16_t bytesleft, tEntry* entry);
+// Reads the L stored bytes of an entry: the first L - 1 into `dest`, the last
+// one is dropped. False when the file ends first (the missing bytes are 0 and
+// must not be sent).
+bool read_variable_bytes(FILE* infile, uint16_t varlen, unsigned char* dest);
+
+// The data packet's byte at offset 4, which the file does not store: the high
+// byte of the variable's own size word, L - 2 (0 when L < 2).
+uint8_t size_word_high(uint16_t varlen);

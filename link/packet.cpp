@@ -1,0 +1,139 @@
+#include "link/packet.h"
+
+#include "link/wire.h"
+#include "platform/console.h"
+#include "userint/userint.h"
+
+namespace {
+
+uint16_t join(uint8_t low, uint8_t high) { return uint16_t(low | high << 8); }
+
+// Whether the data and checksum of a packet with this head are on the wire.
+// A zero length carries no checksum, whatever the command.
+bool data_follows(uint8_t command, uint16_t length) { return length != 0 && command_carries_data(command); }
+
+// Reads and drops the data and checksum of a reply nobody stores, so that
+// the wire stays in step. False when the user aborted.
+bool drop_data_and_checksum(uint16_t length) {
+  for (uint32_t left = uint32_t(length) + 2; left > 0; --left) {
+    get92();
+    if (abortcode) return false;
+  }
+  return true;
+}
+
+// Sends the four bytes of a fixed packet, stopping at the first byte after
+// which the user has aborted.
+void send_fixed(uint8_t command) {
+  const uint8_t bytes[4] = {PC_ID, command, 0, 0};
+  for (uint8_t b : bytes) {
+    put92(char(b));
+    if (abortcode) return;
+  }
+}
+
+}  // namespace
+
+bool command_carries_data(uint8_t command) {
+  switch (command) {
+    case CMD_ACK:
+    case CMD_ASKFORDATA:
+    case CMD_EOT:
+    case CMD_CHECKSUM_ERROR:
+    case CMD_READY:
+    case CMD_SCREEN:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void get_packet(tPacket* packet) {
+  if (abortcode) return;
+  packet->calc_type = get92();
+  if (abortcode) return;
+  packet->command = get92();
+  if (abortcode) return;
+  // The high byte is awaited even after an ESC during the low one.
+  uint8_t low = get92();
+  uint8_t high = get92();
+  packet->data_length = join(low, high);
+  if (abortcode) return;
+
+  // The size is counted in size_t, so even a length of 0xFFFF keeps its slack.
+  packet->data = static_cast<unsigned char*>(GetMem(std::size_t(packet->data_length) + PACKET_SLACK));
+  clearprogress();
+  if (!data_follows(packet->command, packet->data_length)) return;
+
+  for (uint32_t counter = 0; counter < packet->data_length; ++counter) {
+    updateprogress(int(counter + 1), packet->data_length);
+    packet->data[counter] = get92();
+    if (abortcode) return;
+  }
+  low = get92();
+  high = get92();
+  packet->checksum = join(low, high);
+}
+
+void send_packet(tPacket* packet) {
+  put92(char(packet->calc_type));
+  if (abortcode) return;
+  put92(char(packet->command));
+  if (abortcode) return;
+  put92(char(packet->data_length & 0xFF));
+  put92(char(packet->data_length >> 8));
+  if (abortcode) return;
+
+  clearprogress();
+  for (uint32_t counter = 0; counter < packet->data_length; ++counter) {
+    updateprogress(int(counter + 1), packet->data_length);
+    put92(char(packet->data[counter]));
+    if (abortcode) return;
+  }
+  if (packet->data_length != 0) {
+    put92(char(packet->checksum & 0xFF));
+    put92(char(packet->checksum >> 8));
+  }
+}
+
+void sendack() { send_fixed(CMD_ACK); }
+
+void askfordata() { send_fixed(CMD_ASKFORDATA); }
+
+void sendeot(uint16_t bytessent) {
+  put92(char(PC_ID));
+  if (abortcode) return;
+  put92(char(CMD_EOT));
+  if (abortcode) return;
+  put92(char(bytessent & 0xFF));
+  put92(char(bytessent >> 8));
+}
+
+void waitforack() {
+  get92();  // the machine id is not examined
+  if (abortcode) return;
+  uint8_t command = get92();
+  if (abortcode) return;
+  uint8_t low = get92();
+  if (abortcode) return;
+  uint8_t high = get92();
+  if (abortcode) return;
+  if (data_follows(command, join(low, high)) && !drop_data_and_checksum(join(low, high))) return;
+
+  if (command == CMD_CHECKSUM_ERROR) {
+    cprintf("    CHECKSUM ERROR (press a key)\n\r");
+    abortcode = 2;
+    getch();
+  }
+}
+
+int waitforaskfordata() {
+  uint8_t head[4];
+  for (uint8_t& b : head) {
+    b = get92();
+    if (abortcode) return 1;
+  }
+  uint16_t length = join(head[2], head[3]);
+  if (data_follows(head[1], length) && !drop_data_and_checksum(length)) return 1;
+  return head[0] == CALC_ID && head[1] == CMD_ASKFORDATA && length == 0 ? 1 : 0;
+}

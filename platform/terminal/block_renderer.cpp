@@ -1,0 +1,42 @@
+#include "platform/terminal/block_renderer.h"
+
+namespace platform::terminal {
+
+BlockRenderer::BlockRenderer(const TerminalCaps& caps, GraphicsSetting setting)
+    : caps_(caps), half_blocks_(caps), braille_(caps), preview_(caps) {
+  if (!caps.utf8) return;
+  if (setting == GraphicsSetting::HalfBlock || setting == GraphicsSetting::Auto ||
+      setting == GraphicsSetting::Sixel)
+    choices_.push_back({Kind::HalfBlock, &half_blocks_});
+  if (setting == GraphicsSetting::Braille || setting == GraphicsSetting::Auto || setting == GraphicsSetting::Sixel)
+    choices_.push_back({Kind::Braille, &braille_});
+}
+
+BlockRenderer::Kind BlockRenderer::build(const Snapshot& screen, TerminalSize size, Frame& frame) {
+  GraphicsLayout smallest;
+  for (const Choice& choice : choices_) {
+    smallest = choice.picture->layout(screen, size);
+    if (smallest.fits(size)) {
+      choice.picture->build(screen, smallest, frame);
+      return choice.kind;
+    }
+  }
+  // The label tells how to see more: the smallest terminal for every pixel.
+  if (!caps_.utf8)
+    preview_.set_hint("a UTF-8 locale shows every pixel");
+  else if (choices_.empty())
+    preview_.set_hint("CALCWIRE_GRAPHICS=preview");
+  else
+    preview_.set_hint("enlarge the terminal to " + std::to_string(smallest.columns) + " x " +
+                      std::to_string(smallest.rows) + " to see every pixel");
+  GraphicsLayout layout = preview_.layout(screen, size);
+  preview_.build(screen, layout, frame);
+  return Kind::Preview;
+}
+
+void BlockRenderer::render(const Snapshot& screen, TerminalSize size, FrameWriter& cells, std::string& out) {
+  build(screen, size, frame_);
+  cells.write(frame_, out);
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,106 @@
+// Group files in a temporary directory of their own, and received packets as
+// the calculator sends them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "link/groupfile.h"
+#include "link/packet.h"
+
+namespace test {
+
+using Bytes = std::vector<uint8_t>;
+
+// Joins byte strings; Bytes is a std type, so test files bring this in by name.
+inline Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+inline Bytes text_bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+inline Bytes word(uint16_t value) { return {uint8_t(value & 0xFF), uint8_t(value >> 8)}; }
+
+// The 42-byte description the receive front end hands over: padded with spaces.
+inline std::string description() {
+  std::string d = "Programs for the physics lab";
+  d.resize(GROUP_DESCRIPTION_LENGTH, ' ');
+  return d;
+}
+
+inline Bytes signature() { return text_bytes("**TI92**") + Bytes{0x1A, 0x0C, 0x00}; }
+
+// A received packet. Everything past its data (the slack and beyond) is a
+// marker byte, so that a reader of the buffer past the data shows.
+class ReceivedPacket {
+ public:
+  static constexpr uint8_t kPastData = 0xEE;
+
+  ReceivedPacket(uint8_t command, const Bytes& data) : buffer_(data) {
+    buffer_.resize(data.size() + PACKET_SLACK + 256, kPastData);
+    packet_ = tPacket{CALC_ID, command, uint16_t(data.size()), buffer_.data(), 0};
+  }
+  tPacket* get() { return &packet_; }
+
+ private:
+  Bytes buffer_;
+  tPacket packet_;
+};
+
+// The calculator's variable header: L, two zero bytes, type, n, the name.
+inline Bytes header_data(const std::string& name, uint16_t varlen, uint8_t type) {
+  return word(varlen) + Bytes{0, 0, type, uint8_t(name.size())} + text_bytes(name);
+}
+
+// A variable as the calculator holds it: its size word (L - 2, high byte
+// first), then the content, whose last byte is the type tag.
+inline Bytes variable(uint16_t varlen, uint8_t tag) {
+  Bytes v = {uint8_t((varlen - 2) >> 8), uint8_t((varlen - 2) & 0xFF)};
+  for (int i = 0; i + 3 < varlen; ++i) v.push_back(uint8_t(0x20 + (i * 7) % 90));
+  if (varlen > 2) v.push_back(tag);
+  return v;
+}
+
+// The data packet's data: four zero bytes, then the variable.
+inline Bytes data_packet_data(const Bytes& var) { return Bytes{0, 0, 0, 0} + var; }
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = ::testing::TempDir() + "calcwire-groupfile-XXXXXX";
+    if (const char* made = mkdtemp(pattern.data())) path_ = made;
+    EXPECT_FALSE(path_.empty()) << "no temporary directory under " << ::testing::TempDir();
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline Bytes file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void put_file(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace test

@@ -1,0 +1,237 @@
+// The group file reader: variables written from the calculator's packets come
+// back as the same data packets; signatures; and files that lie.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "link/groupfile.h"
+#include "tests/link/groupfile_fixture.h"
+
+namespace {
+
+using test::Bytes;
+using test::operator+;
+using test::ReceivedPacket;
+using test::word;
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (in) std::fclose(in);
+  }
+  FILE* open(const Bytes& bytes) {
+    const std::string path = dir.file("GROUP.92@");
+    test::put_file(path, bytes);
+    in = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(in, nullptr);
+    return in;
+  }
+
+  test::TempDir dir;
+  FILE* in = nullptr;
+};
+
+struct Variable {
+  std::string name;
+  uint8_t type;
+  uint16_t varlen;
+};
+
+// Lengths whose size word has a low byte of 0 or 1 (256, 257, 512) are the
+// ones a wrongly rebuilt offset 4 spoils.
+const std::vector<Variable> kVariables = {
+    {"hello", 0x0C, 10}, {"e", 0x00, 2},       {"l256", 0x04, 256}, {"l257", 0x06, 257},
+    {"l258", 0x12, 258}, {"pic", 0x10, 512}, {"prog", 0x12, 4000},
+};
+
+TEST_F(ReaderTest, EveryVariableComesBackAsTheDataPacketItArrivedIn) {
+  const std::string path = dir.file("ROUND.92@");
+  FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(write_header(out, test::description().c_str()), GROUP_OK);
+  std::vector<Bytes> sent;
+  for (const Variable& v : kVariables) {
+    ReceivedPacket header(CMD_VAR, test::header_data(v.name, v.varlen, v.type));
+    ASSERT_EQ(write_entry_header(header.get(), out), GROUP_OK);
+    sent.push_back(test::data_packet_data(test::variable(v.varlen, 0x2D)));
+    ReceivedPacket data(CMD_DATA, sent.back());
+    ASSERT_EQ(write_data(data.get(), out, v.varlen), GROUP_OK);
+  }
+  ASSERT_EQ(write_footer(out), GROUP_OK);
+  ASSERT_EQ(write_bytecount(out), GROUP_OK);
+  ASSERT_EQ(std::fclose(out), 0);
+
+  in = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  ASSERT_TRUE(read_signature(in));
+  char comment[GROUP_DESCRIPTION_LENGTH + 1];
+  ASSERT_TRUE(read_description(in, comment));
+  EXPECT_EQ(std::string(comment), test::description());
+  uint16_t left = 0;
+  ASSERT_TRUE(read_bytecount(in, &left));
+  for (size_t i = 0; i < kVariables.size(); ++i) {
+    SCOPED_TRACE(kVariables[i].name);
+    tEntry entry;
+    ASSERT_EQ(read_entry_header(in, left, &entry), GROUP_OK);
+    EXPECT_STREQ(entry.name, kVariables[i].name.c_str());
+    EXPECT_EQ(entry.datatype, kVariables[i].type);
+    ASSERT_EQ(entry.varlen, kVariables[i].varlen);
+    // The data packet as it goes back: four zeros, the rebuilt byte, then
+    // all stored bytes but the last.
+    Bytes rebuilt = {0, 0, 0, 0, size_word_high(entry.varlen)};
+    rebuilt.resize(size_t(entry.varlen) + 4);
+    ASSERT_TRUE(read_variable_bytes(in, entry.varlen, rebuilt.data() + 5));
+    EXPECT_EQ(rebuilt, sent[i]);
+    left = uint16_t(left - (entry.name_length + 8));
+    left = uint16_t(left - entry.varlen);
+  }
+  EXPECT_EQ(left, 0);  // the walk ends right after the last entry
+  EXPECT_EQ(std::ftell(in), long(test::file_bytes(path).size()) - 2);
+}
+
+TEST(SizeWordHigh, IsTheHighByteOfLMinus2) {
+  const std::vector<std::pair<uint16_t, uint8_t>> cases = {
+      {0, 0}, {1, 0}, {2, 0}, {10, 0}, {256, 0}, {257, 0}, {258, 1}, {512, 1}, {513, 1}, {65535, 0xFF}};
+  for (const auto& [varlen, high] : cases) EXPECT_EQ(size_word_high(varlen), high) << "L = " << varlen;
+}
+
+struct SignatureCase {
+  const char* label;
+  Bytes file;
+  bool accepted;
+};
+
+class SignatureTest : public ReaderTest, public ::testing::WithParamInterface<SignatureCase> {};
+
+TEST_P(SignatureTest, AllElevenBytesMustMatch) { EXPECT_EQ(read_signature(open(GetParam().file)), GetParam().accepted); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SignatureTest,
+    ::testing::Values(SignatureCase{"Good", test::signature() + Bytes(44, ' '), true},
+                      SignatureCase{"EleventhByteNotZero",
+                                    test::text_bytes("**TI92**") + Bytes{0x1A, 0x0C, 0x01} + Bytes(44, ' '), false},
+                      SignatureCase{"TenthByteWrong",
+                                    test::text_bytes("**TI92**") + Bytes{0x1A, 0x0D, 0x00} + Bytes(44, ' '), false},
+                      SignatureCase{"FiveBytes", test::text_bytes("**TI9"), false},
+                      SignatureCase{"TenBytesWithoutTheZero", test::text_bytes("**TI92**") + Bytes{0x1A, 0x0C}, false},
+                      SignatureCase{"Empty", {}, false},
+                      SignatureCase{"OtherCalculator", test::text_bytes("**TI89**") + Bytes{0x1A, 0x0C, 0x00}, false}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(ReaderTest, AShortDescriptionAndByteCountAreReported) {
+  FILE* f = open(test::signature() + test::text_bytes("cut short"));
+  ASSERT_TRUE(read_signature(f));
+  char comment[GROUP_DESCRIPTION_LENGTH + 1];
+  EXPECT_FALSE(read_description(f, comment));
+  EXPECT_STREQ(comment, "cut short");
+  uint16_t left = 77;
+  EXPECT_FALSE(read_bytecount(f, &left));
+  EXPECT_EQ(left, 0);
+}
+
+// --- Files that lie ----------------------------------------------------------
+
+// An entry as the writer lays it out, with `stored` variable bytes (L unless
+// the file is cut short).
+Bytes entry(const std::string& name, uint16_t varlen, size_t stored) {
+  const uint8_t n = uint8_t(name.size());
+  Bytes e = Bytes{uint8_t(n + 4)} + word(uint16_t(n + 6)) + Bytes{0x0C, n} + test::text_bytes(name) + word(varlen);
+  for (size_t i = 0; i < stored; ++i) e.push_back(uint8_t(0x30 + i % 40));
+  return e;
+}
+Bytes entry(const std::string& name, uint16_t varlen) { return entry(name, varlen, varlen); }
+
+Bytes group_file(uint16_t count, const Bytes& entries) {
+  return test::signature() + test::text_bytes(test::description()) + word(count) + entries;
+}
+
+struct Step {
+  GroupResult result;
+  std::string name;
+  uint16_t varlen;
+  bool operator==(const Step&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Step& s) {
+  return os << "{" << group_result_text(s.result) << ", \"" << s.name << "\", " << s.varlen << "}";
+}
+
+struct LyingCase {
+  const char* label;
+  Bytes file;
+  std::vector<Step> walk;
+};
+
+class LyingFileTest : public ReaderTest, public ::testing::WithParamInterface<LyingCase> {};
+
+// Walks the file as the send does, reading the variable of every entry that
+// may be sent; the walk never passes the end of the file.
+TEST_P(LyingFileTest, TheWalkStopsOrSkipsAndNeverReadsPastTheEnd) {
+  FILE* f = open(GetParam().file);
+  ASSERT_TRUE(read_signature(f));
+  char comment[GROUP_DESCRIPTION_LENGTH + 1];
+  ASSERT_TRUE(read_description(f, comment));
+  uint16_t left = 0;
+  ASSERT_TRUE(read_bytecount(f, &left));
+  std::vector<Step> walk;
+  while (left > 0 && walk.size() < 10) {
+    tEntry e;
+    const GroupResult r = read_entry_header(f, left, &e);
+    walk.push_back({r, e.name, e.varlen});
+    if (r == GROUP_BEYOND_COUNT || r == GROUP_TRUNCATED) break;
+    if (r == GROUP_OK) {
+      std::vector<unsigned char> var(e.varlen);
+      ASSERT_TRUE(read_variable_bytes(f, e.varlen, var.data()));
+    }
+    ASSERT_LE(e.name_length + 8 + e.varlen, left);
+    left = uint16_t(left - (e.name_length + 8) - e.varlen);
+  }
+  EXPECT_EQ(walk, GetParam().walk);
+  EXPECT_LE(std::ftell(f), long(GetParam().file.size()));
+}
+
+const std::string kLongName(200, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LyingFileTest,
+    ::testing::Values(
+        LyingCase{"EndsInsideTheVariable", group_file(19, entry("x", 10, 5)), {{GROUP_TRUNCATED, "x", 10}}},
+        LyingCase{"EndsInsideTheEntryHeader", group_file(19, Bytes{0x05, 0x07, 0x00, 0x0C}), {{GROUP_TRUNCATED, "", 0}}},
+        LyingCase{"EndsInsideTheName", group_file(19, Bytes{0x08, 0x0A, 0x00, 0x0C, 0x04, 'a', 'b'}),
+                  {{GROUP_TRUNCATED, "ab", 0}}},
+        LyingCase{"HugeByteCount", group_file(65535, entry("x", 10)), {{GROUP_OK, "x", 10}, {GROUP_TRUNCATED, "", 0}}},
+        LyingCase{"ByteCountShorterThanTheEntry", group_file(18, entry("x", 10)), {{GROUP_BEYOND_COUNT, "x", 10}}},
+        LyingCase{"NameOf200Bytes", group_file(200 + 8 + 3 + 19, entry(kLongName, 3) + entry("x", 10)),
+                  {{GROUP_NAME_TOO_LONG, std::string(19, 'n'), 3}, {GROUP_OK, "x", 10}}},
+        LyingCase{"LengthZero", group_file(9 + 19, entry("e", 0) + entry("x", 10)),
+                  {{GROUP_EMPTY_VAR, "e", 0}, {GROUP_OK, "x", 10}}},
+        LyingCase{"Length65535", group_file(65535, entry("x", 65535, 100)), {{GROUP_BEYOND_COUNT, "x", 65535}}},
+        LyingCase{"LengthTooLongToSendBack", group_file(9 + 65520, entry("x", 65520)),
+                  {{GROUP_VAR_TOO_LONG, "x", 65520}}},
+        LyingCase{"NameWithAZeroByte", group_file(3 + 8 + 10, entry(std::string("a\0b", 3), 10)),
+                  {{GROUP_OK, "a", 10}}}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(ReaderTest, VariableBytesPastTheEndOfTheFileAreReportedAndZero) {
+  FILE* f = open({0x41, 0x42, 0x43});
+  unsigned char var[9];
+  std::fill(std::begin(var), std::end(var), 0xEE);
+  EXPECT_FALSE(read_variable_bytes(f, 10, var));
+  EXPECT_EQ(Bytes(var, var + 9), (Bytes{0x41, 0x42, 0x43, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(ReaderTest, TheLastStoredByteIsReadAndDropped) {
+  FILE* f = open({0x41, 0x42, 0x43, 0x44});
+  unsigned char var[2] = {0, 0};
+  EXPECT_TRUE(read_variable_bytes(f, 3, var));
+  EXPECT_EQ(var[0], 0x41);
+  EXPECT_EQ(var[1], 0x42);
+  EXPECT_EQ(std::fgetc(f), 0x44);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "vcalc/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vcalc::Memory;
+using vcalc::Variable;
+
+Variable of_length(const std::string& name, std::size_t length, uint8_t fill = 0) {
+  Variable v{name, 0x12, std::vector<uint8_t>(length, fill)};
+  return v;
+}
+
+TEST(Memory, AllowsOnlySensibleNamesAndLengths) {
+  struct Case {
+    std::string name;
+    std::size_t length;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"a", Memory::kMinLength, true},
+      {"a", Memory::kMinLength - 1, false},
+      {"", 10, false},
+      {std::string(Memory::kMaxNameLength, 'n'), 10, true},
+      {std::string(Memory::kMaxNameLength + 1, 'n'), 10, false},
+      {"max", Memory::kMaxLength, true},
+      {"over", Memory::kMaxLength + 1, false},
+  };
+  const Memory memory;
+  for (const Case& c : cases) EXPECT_EQ(memory.fits(c.name, c.length), c.fits) << c.name << " " << c.length;
+}
+
+TEST(Memory, RefusesWhatDoesNotFitAndLeavesEverythingAsItWas) {
+  Memory memory(100);
+  ASSERT_TRUE(memory.store(of_length("full", 100 - Memory::kEntryCost)));
+  EXPECT_EQ(memory.free_bytes(), 0u);
+  EXPECT_FALSE(memory.store(of_length("more", Memory::kMinLength)));
+  // A replacement gives back the room of what it replaces, and no more.
+  EXPECT_FALSE(memory.store(of_length("full", 101 - Memory::kEntryCost, 1)));
+  ASSERT_NE(memory.find("full"), nullptr);
+  EXPECT_EQ(memory.find("full")->bytes, std::vector<uint8_t>(100 - Memory::kEntryCost, 0));
+  EXPECT_TRUE(memory.store(of_length("full", 100 - Memory::kEntryCost, 2)));
+  EXPECT_EQ(memory.find("full")->bytes, std::vector<uint8_t>(100 - Memory::kEntryCost, 2));
+  EXPECT_EQ(memory.variables().size(), 1u);
+}
+
+TEST(Memory, ReplacesInPlaceAndRemoves) {
+  Memory memory;
+  for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(memory.store(of_length(name, 5)));
+  ASSERT_TRUE(memory.store(of_length("b", 9, 7)));
+  ASSERT_EQ(memory.variables().size(), 3u);
+  EXPECT_EQ(memory.variables()[1].name, "b");
+  EXPECT_EQ(memory.variables()[1].length(), 9u);
+  EXPECT_EQ(memory.used_bytes(), 3 * Memory::kEntryCost + 5 + 9 + 5);
+  EXPECT_TRUE(memory.remove("a"));
+  EXPECT_FALSE(memory.remove("a"));
+  EXPECT_EQ(memory.find("a"), nullptr);
+  EXPECT_EQ(memory.variables().front().name, "b");
+  memory.clear();
+  EXPECT_TRUE(memory.variables().empty());
+  EXPECT_EQ(memory.free_bytes(), Memory::kCapacity);
+}
+
+TEST(Variable, IsWellFormedWhenItsSizeWordCountsTheContent) {
+  EXPECT_TRUE(vcalc::make_variable("s", 0x0C, std::vector<uint8_t>(300, 1)).well_formed());
+  EXPECT_EQ(vcalc::make_variable("s", 0x0C, std::vector<uint8_t>(300, 1)).bytes[0], 0x01);
+  EXPECT_EQ(vcalc::make_variable("s", 0x0C, std::vector<uint8_t>(300, 1)).bytes[1], 0x2C);
+  EXPECT_FALSE((Variable{"s", 0x0C, {0x00, 0x02, 0x2D}}).well_formed());
+  EXPECT_FALSE((Variable{"s", 0x0C, {0x00}}).well_formed());
+}
+
+}  // namespace

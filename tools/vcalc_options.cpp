@@ -1,0 +1,140 @@
+#include "tools/vcalc_options.h"
+
+#include <cstdlib>
+
+namespace vcalc_tool {
+
+const char* const kUsage =
+    "usage: calcwire-vcalc cable:PATH | --cable PATH [options]\n"
+    "\n"
+    "Plays a TI-92 at the far end of the virtual cable file PATH (the file that\n"
+    "Calcwire uses with CALCWIRE_LPTn=cable:PATH) until SIGINT or SIGTERM. It\n"
+    "answers ready checks and screen requests, takes the variables the PC sends,\n"
+    "and sends its own variables when its SEND key is pressed.\n"
+    "\n"
+    "The SEND key (a cable shows the lines, not the PC's polls: a PC waiting for\n"
+    "a receive looks just like a PC waiting at a menu):\n"
+    "  (default)              press Enter (or s, then Enter) in this terminal, or\n"
+    "                         send SIGUSR1; the variables go out as soon as the PC\n"
+    "                         has left both lines released for the listen time.\n"
+    "                         Start the receive job first.\n"
+    "  --send-when-listening  send whenever the PC has left both lines released\n"
+    "                         for the listen time, once per receive job: after a\n"
+    "                         sending the PC must pull a line before it counts as\n"
+    "                         listening again. For scripted tests.\n"
+    "  --listen-ms N          the listen time in milliseconds (default 100)\n"
+    "\n"
+    "Memory (about 70 KB for variables):\n"
+    "  --empty                start without the sample variables\n"
+    "  --load FILE            add the variables of a group file (.92@); repeatable\n"
+    "  --capacity BYTES       room for variables (each costs its length + 16)\n"
+    "  --dump-memory DIR      on exit write each variable to DIR/NAME.TT.var (TT the\n"
+    "                         type in hex; its bytes: size word, high byte first,\n"
+    "                         then the content) and a listing to DIR/memory.txt\n"
+    "  --list                 on exit print that listing on standard output\n"
+    "\n"
+    "Faults, for tests:\n"
+    "  --refuse NAME          refuse the variable NAME as a full memory does;\n"
+    "                         repeatable\n"
+    "  --refuse-all           refuse every variable\n"
+    "  --checksum-error       answer every data packet with a checksum error\n"
+    "\n"
+    "Byte scripts instead of the TI-92 (for wire tests):\n"
+    "  --echo                 send every byte back\n"
+    "  --receive N            take N bytes (written to --out FILE, if given), then\n"
+    "  --send-bytes FILE      send the bytes of FILE\n"
+    "\n"
+    "  --help                 this text\n";
+
+namespace {
+
+bool number(const std::string& text, unsigned long long& value) {
+  if (text.empty() || text[0] == '-') return false;
+  char* end = nullptr;
+  value = std::strtoull(text.c_str(), &end, 10);
+  return *end == '\0';
+}
+
+}  // namespace
+
+std::optional<Options> parse_options(int argc, char** argv, std::string& error, bool& help) {
+  Options options;
+  help = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      into = argv[++i];
+      return true;
+    };
+    auto count = [&](unsigned long long& into, unsigned long long most) {
+      std::string text;
+      if (!value(text)) return false;
+      if (!number(text, into) || into > most) {
+        error = arg + " needs a number, not " + text;
+        return false;
+      }
+      return true;
+    };
+    unsigned long long n = 0;
+    std::string text;
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+      return options;
+    } else if (arg.rfind("cable:", 0) == 0) {
+      options.cable = arg.substr(6);
+    } else if (arg == "--cable") {
+      if (!value(options.cable)) return std::nullopt;
+    } else if (arg == "--send-when-listening") {
+      options.send_when_listening = true;
+    } else if (arg == "--listen-ms") {
+      if (!count(n, 3'600'000)) return std::nullopt;
+      options.listen_ms = static_cast<int>(n);
+    } else if (arg == "--empty") {
+      options.empty = true;
+    } else if (arg == "--load") {
+      if (!value(text)) return std::nullopt;
+      options.load.push_back(text);
+    } else if (arg == "--capacity") {
+      if (!count(n, 1ull << 32)) return std::nullopt;
+      options.capacity = static_cast<std::size_t>(n);
+    } else if (arg == "--dump-memory") {
+      if (!value(options.dump_dir)) return std::nullopt;
+    } else if (arg == "--list") {
+      options.list = true;
+    } else if (arg == "--refuse") {
+      if (!value(text)) return std::nullopt;
+      options.refuse.push_back(text);
+    } else if (arg == "--refuse-all") {
+      options.refuse_all = true;
+    } else if (arg == "--checksum-error") {
+      options.checksum_error = true;
+    } else if (arg == "--echo") {
+      options.echo = true;
+    } else if (arg == "--receive") {
+      if (!count(n, 1ull << 40)) return std::nullopt;
+      options.receive = static_cast<std::size_t>(n);
+    } else if (arg == "--out") {
+      if (!value(options.out)) return std::nullopt;
+    } else if (arg == "--send-bytes") {
+      if (!value(options.send_file)) return std::nullopt;
+    } else {
+      error = "unknown argument " + arg;
+      return std::nullopt;
+    }
+  }
+  if (options.cable.empty()) {
+    error = "no cable file named";
+    return std::nullopt;
+  }
+  if (options.echo && (options.receive || !options.send_file.empty())) {
+    error = "--echo goes alone";
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace vcalc_tool

@@ -1,0 +1,41 @@
+// calcwire-vcalc's command line.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vcalc_tool {
+
+struct Options {
+  std::string cable;
+
+  // The TI-92 (the default).
+  bool send_when_listening = false;
+  int listen_ms = 100;
+  bool empty = false;
+  std::vector<std::string> load;
+  std::optional<std::size_t> capacity;
+  std::string dump_dir;
+  bool list = false;
+  std::vector<std::string> refuse;
+  bool refuse_all = false;
+  bool checksum_error = false;
+
+  // Byte scripts instead of the TI-92.
+  bool echo = false;
+  std::size_t receive = 0;
+  std::string out;
+  std::string send_file;
+
+  bool scripted() const { return echo || receive > 0 || !send_file.empty(); }
+};
+
+extern const char* const kUsage;
+
+// Parses argv; on a mistake returns nullopt with one line in `error`. `help`
+// is set for --help.
+std::optional<Options> parse_options(int argc, char** argv, std::string& error, bool& help);
+
+}  // namespace vcalc_tool

@@ -1,0 +1,132 @@
+#include "vcalc/ti92.h"
+
+#include <utility>
+
+#include "vcalc/samples.h"
+
+namespace vcalc {
+
+const std::vector<uint8_t>& Ti92::skip_packet() {
+  static const std::vector<uint8_t> bytes =
+      calc_packet(command::kSkip, std::vector<uint8_t>{0x05, 0x00, 0x01, 0x00, 0x00});
+  return bytes;
+}
+
+Ti92::Ti92() : Ti92(sample_memory()) {}
+
+Ti92::Ti92(Memory memory, Display display) : memory_(std::move(memory)), display_(display) {}
+
+Task<void> Ti92::run(Wire& wire) {
+  PacketLink link(wire, faults_);
+  for (;;) {
+    // Each co_await stands alone in its statement here and below: GCC 12
+    // miscompiles one inside a condition or as an argument (it traps).
+    if (unanswered_) {
+      Packet packet = std::move(*unanswered_);
+      unanswered_.reset();
+      co_await answer(link, std::move(packet));
+      continue;
+    }
+    const bool pc_sends = co_await wait_while_idle(wire);
+    if (pc_sends) {
+      Packet packet = co_await link.receive_packet();
+      co_await answer(link, std::move(packet));
+    } else {
+      co_await send_all(link);
+      // One press of SEND per receive job: the PC must write its port before
+      // its listening counts again.
+      armed_ = false;
+      writes_at_last_sending_ = wire.end().pc_writes();
+    }
+  }
+}
+
+Task<bool> Ti92::wait_while_idle(Wire& wire) {
+  if (send_request_ == nullptr && !armed_) {
+    const PcEnd seen = co_await wire.pc_pulls_or_writes(writes_at_last_sending_);
+    if (seen.pulls != 0) co_return true;
+    armed_ = true;
+  }
+  const PcEnd seen = co_await wire.pc_pulls_or_listening(send_request_);
+  if (seen.pulls != 0) co_return true;
+  if (send_request_ != nullptr) send_request_->store(false);
+  co_return false;
+}
+
+Task<void> Ti92::answer(PacketLink& link, Packet packet) {
+  // A packet that does not come from a PC is none of ours.
+  if (packet.machine != kPcMachine) co_return;
+  switch (packet.command) {
+    case command::kVar:
+      co_await on_header(link, packet);
+      break;
+    case command::kData:
+      co_await on_data(link, packet);
+      break;
+    case command::kEot:
+      pending_.reset();
+      co_await link.strike(Moment::kBeforeAnswer);
+      co_await link.send_short(command::kAck);
+      break;
+    case command::kRdy:
+      co_await link.strike(Moment::kBeforeAnswer);
+      co_await link.send_short(command::kAck);
+      break;
+    case command::kScr:
+      co_await link.strike(Moment::kBeforeAnswer);
+      co_await link.send_short(command::kAck);
+      co_await send_screen(link);
+      break;
+    default:
+      // Stray acknowledgements and anything we do not know get no answer.
+      break;
+  }
+}
+
+Task<void> Ti92::on_header(PacketLink& link, const Packet& packet) {
+  co_await link.strike(Moment::kBeforeAnswer);
+  if (!packet.checksum_good()) {
+    ++counters_.checksum_errors;
+    co_await link.send_short(command::kErr);
+    co_return;
+  }
+  const std::vector<uint8_t>& d = packet.data;
+  // L (32 bits, low byte first), the type, the name's length and the name.
+  const bool complete = d.size() >= 6 && d.size() >= 6u + d[5];
+  Header header;
+  if (complete) {
+    header.length = static_cast<uint32_t>(d[0] | (d[1] << 8) | (d[2] << 16)) | (static_cast<uint32_t>(d[3]) << 24);
+    header.type = d[4];
+    header.name.assign(d.begin() + 6, d.begin() + 6 + d[5]);
+  }
+  co_await link.send_short(command::kAck);
+  co_await link.strike(Moment::kBeforeCts);
+  pending_.reset();
+  if (!complete || faults_.refuses(header.name) || !memory_.fits(header.name, header.length)) {
+    ++counters_.variables_refused;
+    co_await link.send_bytes(skip_packet());
+    co_return;
+  }
+  pending_ = std::move(header);
+  co_await link.send_short(command::kCts);
+}
+
+Task<void> Ti92::on_data(PacketLink& link, const Packet& packet) {
+  co_await link.strike(Moment::kBeforeAnswer);
+  if (!packet.checksum_good() || faults_.checksum_error_on_data) {
+    // The announced variable stays expected: the PC may send its data again.
+    ++counters_.checksum_errors;
+    co_await link.send_short(command::kErr);
+    co_return;
+  }
+  // The variable is what follows the data's four leading zeros. It is stored
+  // before the acknowledgement: a PC that has it may go at once.
+  if (pending_ && packet.data.size() >= 4) {
+    Variable variable{pending_->name, pending_->type, {packet.data.begin() + 4, packet.data.end()}};
+    if (memory_.store(std::move(variable))) ++counters_.variables_stored;
+  }
+  pending_.reset();
+  co_await link.send_short(command::kAck);
+}
+
+}  // namespace vcalc

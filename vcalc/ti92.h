@@ -1,0 +1,93 @@
+// The virtual TI-92 itself: the behaviour behind the `virtual` port and of
+// calcwire-vcalc. Idle, it waits for the PC to send a packet or to listen.
+//
+//  - The PC listens (releases both lines and keeps watching them): it sends
+//    every variable in its memory, header, data, then the end of
+//    transmission, as a user pressing SEND once. It does not start again
+//    until the PC has written its port since: one sending per receive job.
+//  - The PC sends a variable: it acknowledges the header and asks for the
+//    data, or refuses the variable the way a full memory does; checks the
+//    data's checksum; stores the variable, replacing one of the same name.
+//  - A ready check gets an acknowledgement, a screen request the display.
+//
+// The fault plan makes it misbehave in chosen ways for tests.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "vcalc/calculator.h"
+#include "vcalc/display.h"
+#include "vcalc/fault_plan.h"
+#include "vcalc/memory.h"
+#include "vcalc/packet.h"
+#include "vcalc/packet_link.h"
+
+namespace vcalc {
+
+class Ti92 final : public Behaviour {
+ public:
+  // What it has done so far, for tests and the tool's report.
+  struct Counters {
+    uint64_t sendings = 0;           // sendings that ended with the PC's acknowledged EOT
+    uint64_t variables_sent = 0;     // data packets of variables the PC acknowledged
+    uint64_t variables_stored = 0;   // variables received and stored
+    uint64_t variables_refused = 0;  // headers answered with SKIP
+    uint64_t checksum_errors = 0;    // packets answered with ERR
+    uint64_t screens_sent = 0;
+  };
+
+  // The refusal of a full memory: SKIP with five data bytes and their checksum.
+  static const std::vector<uint8_t>& skip_packet();
+
+  // With the sample variables and the demo display.
+  Ti92();
+  explicit Ti92(Memory memory, Display display = demo_display());
+
+  Memory& memory() { return memory_; }
+  const Memory& memory() const { return memory_; }
+  Display& display() { return display_; }
+  FaultPlan& faults() { return faults_; }
+  const Counters& counters() const { return counters_; }
+
+  // From now on it sends only once `flag` is true while the PC listens, and
+  // clears it as it starts: a SEND key pressed from another thread or a signal
+  // handler. nullptr: it sends whenever the PC listens (the default).
+  void send_on_request(std::atomic<bool>* flag) { send_request_ = flag; }
+
+  Task<void> run(Wire& wire) override;
+
+ private:
+  struct Header {
+    std::string name;
+    uint8_t type = 0;
+    uint32_t length = 0;
+  };
+
+  // True when the PC starts sending, false when it is our turn to send.
+  Task<bool> wait_while_idle(Wire& wire);
+  Task<void> answer(PacketLink& link, Packet packet);
+  Task<void> on_header(PacketLink& link, const Packet& packet);
+  Task<void> on_data(PacketLink& link, const Packet& packet);
+  Task<void> send_screen(PacketLink& link);
+  Task<void> send_all(PacketLink& link);
+  // Sends one variable; false when the PC said something else and the sending ends.
+  Task<bool> send_variable(PacketLink& link, Variable variable);
+  // Reads the PC's packets until one that is not an acknowledgement; that one
+  // is returned if it has `command`, and otherwise kept for the idle loop.
+  Task<bool> expect(PacketLink& link, uint8_t command);
+
+  Memory memory_;
+  Display display_;
+  FaultPlan faults_;
+  Counters counters_;
+  std::atomic<bool>* send_request_ = nullptr;
+  std::optional<Header> pending_;     // announced by the PC, data not yet come
+  std::optional<Packet> unanswered_;  // came where an answer to us was due
+  bool armed_ = true;                 // may send when the PC listens
+  uint32_t writes_at_last_sending_ = 0;
+};
+
+}  // namespace vcalc
