@@ -162,9 +162,11 @@ void textcolor(int color) {
   c.attribute = uint8_t((c.attribute & 0x70) | (color & 0x8F));
 }
 
+// Bit 7 of an attribute is the blink bit, which textcolor sets: the
+// background takes the colours 0 to 7.
 void textbackground(int color) {
   Console& c = platform::machine().console;
-  c.attribute = uint8_t((c.attribute & 0x0F) | ((color & 0x0F) << 4));
+  c.attribute = uint8_t((c.attribute & 0x8F) | ((color & 0x07) << 4));
 }
 
 int cprintf(const char* fmt, ...) {

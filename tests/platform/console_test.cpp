@@ -44,11 +44,17 @@ TEST_F(ConsoleTest, OutputLandsInTheCellsWithTheCurrentColours) {
   EXPECT_EQ(platform::cursor_row(), 2);
 }
 
-TEST_F(ConsoleTest, BrightBackgroundAndBlinkBitsReachTheAttribute) {
-  textbackground(15);
-  textcolor(0x80 | 4);
+TEST_F(ConsoleTest, TheBlinkBitComesFromTextcolorAndSurvivesABackgroundChange) {
+  textcolor(0x80 | 15);
+  textbackground(4);
   cprintf("x");
-  EXPECT_EQ(attr_at(1, 1), 0xF4);
+  EXPECT_EQ(attr_at(1, 1), 0xCF);
+  textcolor(14);
+  cprintf("y");
+  EXPECT_EQ(attr_at(2, 1), 0x4E);
+  textbackground(15);  // backgrounds are 0 to 7
+  cprintf("z");
+  EXPECT_EQ(attr_at(3, 1), 0x7E);
 }
 
 TEST_F(ConsoleTest, NewlineKeepsTheColumnAndReturnGoesToTheWindowsFirstColumn) {

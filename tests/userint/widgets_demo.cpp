@@ -24,7 +24,7 @@ FormResult ShowForm() {
   win.SetTitle("Widgets demo: a form", 1);
   win.Draw();
 
-  TWin popup(40, 8, 55, 15, 2, 2, 1, MENUS);
+  TWin popup(52, 8, 67, 15, 2, 2, 1, MENUS);
   popup.NoShadow();
   popup.SetTitle(" Port", 1);
   static char lpt1[] = "LPT1:", lpt2[] = "LPT2:", lpt3[] = "LPT3:", lpt4[] = "LPT4:";
@@ -33,7 +33,7 @@ FormResult ShowForm() {
   ports.Append(lpt2);
   ports.Append(lpt3);
   ports.Append(lpt4);
-  SelectList port_list(ports, 41, 11, 54, 14, MENUS, nullptr, nullptr, 0, 0);
+  SelectList port_list(ports, 53, 11, 66, 14, MENUS, nullptr, nullptr, 0, 0);
 
   PlainText name_label(12, 25, 10, "      Name:", MENUS);
   PlainText port_label(12, 25, 11, "      Port:", MENUS);
