@@ -3,12 +3,13 @@
 #include "app/credits.h"
 #include "app/jobs.h"
 #include "app/menu.h"
+#include "link/scrdump.h"
 #include "link/wire.h"
 
 int main() {
   totaltime = 0;
   show_credits();
   calibrate_delay();
-  main_menu(MenuJobs{SendGroupFile, GetGroupFile, nullptr, configure});
+  main_menu(MenuJobs{SendGroupFile, GetGroupFile, scrdump, configure});
   return 0;
 }
