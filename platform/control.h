@@ -22,6 +22,9 @@ void boot();
 void attach_lpt(int slot, std::unique_ptr<lpt::Device> device);
 lpt::Device* lpt_device(int slot);
 
+// Forgets every key typed and not yet read (the display's and the machine's).
+void discard_keys();
+
 // Sends the screen to the display now.
 void flush_screen();
 

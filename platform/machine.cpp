@@ -107,6 +107,15 @@ lpt::Device* lpt_device(int slot) { return slot >= 0 && slot < 4 ? machine().lpt
 
 void flush_screen() { present_if_due(true); }
 
+void discard_keys() {
+  Machine& m = machine();
+  if (m.display_running) {
+    std::deque<uint8_t> ignored;
+    m.display->read_keys(ignored, 0);
+  }
+  m.keys.clear();
+}
+
 void set_tick_count(uint32_t ticks) { clock::set_ticks(ticks); }
 
 const uint8_t* text_cells() { return machine().text; }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/headless.h"
 
@@ -18,6 +19,20 @@ inline uint8_t attr_at(int x, int y) { return peekb(0xB800, uint16_t((y - 1) * 1
 inline std::string text_at(int x, int y, int length) {
   std::string s;
   for (int i = 0; i < length; ++i) s += char(char_at(x + i, y));
+  return s;
+}
+// The screen as text, with the character 0 shown as the blank it looks like.
+inline std::string screen_text() {
+  std::string s;
+  for (int y = 1; y <= 25; ++y) {
+    for (int x = 1; x <= 80; ++x) s += char_at(x, y) ? char(char_at(x, y)) : ' ';
+    s += '\n';
+  }
+  return s;
+}
+inline std::string shown_at(int x, int y, int length) {
+  std::string s = text_at(x, y, length);
+  for (char& c : s) c = c ? c : ' ';
   return s;
 }
 inline bool screen_contains(const std::string& needle) {
@@ -41,7 +56,7 @@ struct Step {
 class ScreenScript {
  public:
   explicit ScreenScript(std::deque<Step> steps) : steps_(std::move(steps)) {
-    platform::headless::clear_keys();
+    platform::discard_keys();
     platform::headless::set_key_wait_hook([this] { next(); });
   }
   ~ScreenScript() { platform::headless::set_key_wait_hook(nullptr); }
@@ -50,7 +65,7 @@ class ScreenScript {
  private:
   void next() {
     if (steps_.empty()) {
-      ADD_FAILURE() << "the program waits for a key after the last step";
+      ADD_FAILURE() << "the program waits for a key after the last step:\n" << screen_text();
       platform::headless::push_keys(std::string(8, '\x1b'));
       return;
     }

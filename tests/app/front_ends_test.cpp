@@ -1,0 +1,208 @@
+// The front ends of the jobs as a user meets them: names, lists, settings.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/jobs.h"
+#include "app/startup.h"
+#include "link/wire.h"
+#include "platform/control.h"
+#include "platform/hardware.h"
+#include "platform/lpt/virtual_device.h"
+#include "tests/app/screen_script.h"
+#include "tests/link/fake_calculator.h"
+#include "userint/userint.h"
+
+namespace {
+
+using test::kDown;
+using test::kEnter;
+using test::kEsc;
+using test::screen_contains;
+using test::text_at;
+
+namespace fs = std::filesystem;
+
+class FrontEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("calcwire-front-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    old = fs::current_path();
+    fs::current_path(dir);
+    auto device = std::make_unique<platform::lpt::VirtualDevice>();
+    calculator = device.get();
+    platform::attach_lpt(0, std::move(device));
+    lpt_out = peek(0x40, 8);
+    std::strcpy(portname, "LPT1:");
+    Cls();
+  }
+  void TearDown() override {
+    fs::current_path(old);
+    fs::remove_all(dir);
+    for (int slot = 0; slot < 4; ++slot) platform::attach_lpt(slot, nullptr);
+  }
+  static void write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  static std::vector<uint8_t> group_file_head(const std::string& description) {
+    std::vector<uint8_t> bytes = {'*', '*', 'T', 'I', '9', '2', '*', '*', 0x1A, 0x0C, 0x00};
+    std::string d = description;
+    d.resize(42, ' ');
+    bytes.insert(bytes.end(), d.begin(), d.end());
+    return bytes;
+  }
+
+  platform::lpt::VirtualDevice* calculator = nullptr;
+  fs::path dir, old;
+};
+
+struct NameCase {
+  const char* typed;
+  const char* file;
+};
+
+class ReceiveNameTest : public FrontEndTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(ReceiveNameTest, TheTypedNameBecomesTheFileName) {
+  test::ScreenScript script({
+      {[] { EXPECT_TRUE(screen_contains("Enter filename for forthcoming variables")); },
+       std::string(GetParam().typed) + kEnter + "my backup" + kEnter},
+      {[] { EXPECT_TRUE(screen_contains("Done. Press a key to continue...")) << test::screen_text(); }, " "},
+  });
+  GetGroupFile();
+  EXPECT_TRUE(script.finished());
+  ASSERT_TRUE(fs::exists(GetParam().file)) << GetParam().file;
+  std::ifstream in(GetParam().file, std::ios::binary);
+  std::string head(53, '\0');
+  in.read(head.data(), 53);
+  EXPECT_EQ(head.substr(11), "my backup" + std::string(33, ' ')) << "the description, 42 characters";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReceiveNameTest,
+                         ::testing::Values(NameCase{"abc", "ABC.92@"}, NameCase{"a b", "A B.92@"},
+                                           NameCase{"", ".92@"}, NameCase{"abcdefgh", "ABCDEFGH.92@"}));
+
+TEST_F(FrontEndTest, EscInTheReceiveFormReceivesNothing) {
+  test::ScreenScript script({{nullptr, std::string("abc") + kEsc}});
+  GetGroupFile();
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(FrontEndTest, TheSendListIsSortedShowsDescriptionsAndOnlyWholeHeads) {
+  std::vector<uint8_t> b = group_file_head("second file");
+  write_file("B.92@", b);
+  std::vector<uint8_t> a = group_file_head("first");
+  write_file("A.92@", a);
+  std::vector<uint8_t> cut = group_file_head("cut here");
+  cut[11 + 3] = 0;  // a zero byte ends the description
+  write_file("C.92@", cut);
+  std::vector<uint8_t> short_one = group_file_head("too short");
+  short_one.pop_back();  // 52 bytes
+  write_file("D.92@", short_one);
+  auto fake = std::make_unique<test::FakeCalculator>();
+  test::FakeCalculator* wire = fake.get();
+  platform::attach_lpt(0, std::move(fake));
+  test::ScreenScript script({
+      {[] {
+         EXPECT_EQ(test::shown_at(8, 8, 30), "A.92@           \xB3" "first        ");
+         EXPECT_EQ(test::shown_at(8, 9, 30), "B.92@           \xB3" "second file  ");
+         EXPECT_EQ(test::shown_at(8, 10, 30), "C.92@           \xB3" "cut          ");
+         EXPECT_FALSE(screen_contains("D.92@"));
+       },
+       kEsc},
+  });
+  SendGroupFile();
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(wire->pc_writes().empty()) << "ESC sends nothing";
+}
+
+TEST_F(FrontEndTest, ChoosingALineSendsThatFile) {
+  write_file("A.92@", group_file_head("empty"));
+  std::vector<uint8_t> empty = group_file_head("empty");
+  empty.insert(empty.end(), {0, 0, 0, 0});  // byte count 0, checksum 0
+  write_file("A.92@", empty);
+  test::ScreenScript script({
+      {nullptr, kEnter},
+      {[] { EXPECT_TRUE(screen_contains("Press a key when calculator is ready to begin receiving.")); }, " "},
+      {[] { EXPECT_TRUE(screen_contains("Sending file \"A.92@\"")); }, " "},
+  });
+  SendGroupFile();
+  EXPECT_TRUE(script.finished());
+}
+
+class ConfigurationTest : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    platform::attach_lpt(1, nullptr);
+    platform::attach_lpt(2, std::make_unique<platform::lpt::VirtualDevice>());
+    platform::attach_lpt(3, nullptr);
+  }
+};
+
+TEST_F(ConfigurationTest, ThePortListHoldsOnlyThePortsThatAreThere) {
+  test::ScreenScript script({
+      {[] {
+         EXPECT_TRUE(screen_contains("Configuration"));
+         EXPECT_NE(text_at(19, 12, 59).find(fs::current_path().string()), std::string::npos);
+       },
+       kDown},  // to the port field: its list opens
+      {[] {
+         EXPECT_TRUE(screen_contains("Printer Port"));
+         EXPECT_EQ(text_at(29, 13, 5), "LPT1:");
+         EXPECT_EQ(text_at(29, 14, 5), "LPT3:");
+         EXPECT_EQ(test::shown_at(29, 15, 5), "     ");
+       },
+       kDown + kEnter},  // LPT3:
+      {nullptr, kEsc},   // cancel the dialog
+  });
+  configure();
+  EXPECT_TRUE(script.finished());
+  EXPECT_STREQ(portname, "LPT1:") << "ESC changes nothing, even after a pick";
+  EXPECT_EQ(lpt_out, 0x378);
+}
+
+TEST_F(ConfigurationTest, AcceptingAppliesThePortAndTheDirectory) {
+  fs::create_directories(dir / "data");
+  std::string wanted = (dir / "data").string();
+  std::string clear_field;
+  for (int i = 0; i < 60; ++i) clear_field += std::string("\0\x53", 2);  // DEL
+  test::ScreenScript script({
+      {nullptr, clear_field + "data" + kDown},
+      {nullptr, kDown + kEnter},
+      {nullptr, test::kF10},
+  });
+  configure();
+  EXPECT_TRUE(script.finished());
+  EXPECT_STREQ(portname, "LPT3:");
+  EXPECT_EQ(lpt_out, 0x3BC);
+  EXPECT_EQ(fs::current_path(), fs::path(wanted));
+}
+
+TEST_F(ConfigurationTest, AFailedDirectoryChangeShowsTheErrorAndKeepsThePortChoice) {
+  fs::path start = fs::current_path();
+  test::ScreenScript script({
+      {nullptr, std::string("/no/such") + kDown},  // typed in front of the directory: no such place
+      {nullptr, kDown + kEnter},
+      {nullptr, test::kF10},
+      {[] { EXPECT_TRUE(screen_contains("Could not change directory")); }, " "},
+      {nullptr, kEsc},  // the dialog runs again; cancel it
+  });
+  configure();
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(fs::current_path(), start);
+  EXPECT_STREQ(portname, "LPT3:");
+  EXPECT_EQ(lpt_out, 0x3BC);
+}
+
+}  // namespace
