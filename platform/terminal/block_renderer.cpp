@@ -25,7 +25,7 @@ BlockRenderer::Kind BlockRenderer::build(const Snapshot& screen, TerminalSize si
   if (!caps_.utf8)
     preview_.set_hint("a UTF-8 locale shows every pixel");
   else if (choices_.empty())
-    preview_.set_hint("CALCWIRE_GRAPHICS=preview");
+    preview_.set_hint("as CALCWIRE_GRAPHICS asks");
   else
     preview_.set_hint("enlarge the terminal to " + std::to_string(smallest.columns) + " x " +
                       std::to_string(smallest.rows) + " to see every pixel");

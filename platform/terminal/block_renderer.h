@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "platform/terminal/braille_renderer.h"
+#include "platform/terminal/braille_picture.h"
 #include "platform/terminal/graphics_renderer.h"
 #include "platform/terminal/graphics_setting.h"
-#include "platform/terminal/half_block_renderer.h"
-#include "platform/terminal/preview_renderer.h"
+#include "platform/terminal/half_block_picture.h"
+#include "platform/terminal/preview_picture.h"
 
 namespace platform::terminal {
 

@@ -1,5 +1,5 @@
-// A way of showing the 320 x 200 graphics screen in the terminal. The screen
-// painter owns one; another kind (pixel-exact, say) can take its place.
+// A way of showing the 320 x 200 graphics screen in the terminal: a sixel
+// image or characters (graphics_chain.h picks). The screen painter owns one.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // Asks the terminal, before the program's screen goes up, what it can draw:
 // the size of a character cell in pixels (CSI 16 t), the sixel colour
-// registers and largest image (XTSMGRAPHICS), then Primary Device Attributes
+// registers and the largest image (XTSMGRAPHICS), then Primary Device Attributes
 // (DA1), which every terminal answers and so marks the end of the answers.
 // A terminal draws sixel images when a DA1 parameter after the first is 4.
 #pragma once
@@ -21,7 +21,9 @@ struct ProbeAnswers {
 };
 
 // The queries, in the order the answers are read.
-inline constexpr std::string_view kProbeQueries = "\x1b[16t\x1b[?1;1;0S\x1b[?2;1;0S\x1b[c";
+// The image size asked for is the largest the terminal allows (xterm's
+// current one is only its window's size at this moment).
+inline constexpr std::string_view kProbeQueries = "\x1b[16t\x1b[?1;1;0S\x1b[?2;4;0S\x1b[c";
 
 // Reads the terminal's answers as they come, in pieces of any size. Bytes
 // that belong to no answer (a key typed meanwhile) are passed over.

@@ -3,6 +3,7 @@
 // picture in colours 20 and 21, the key menu on text rows 19 to 21), writes
 // the frame buffer to the PPM file named by its argument, and ends on Q.
 // The picture is drawn row by row, each row shown at once, as a capture does.
+// T switches to the text screen and G back, to see that nothing is left over.
 #include <cstdint>
 #include <cstdio>
 
@@ -30,10 +31,7 @@ bool dark(int x, int y) {
   return ring % 3 == 0 || (x + y) % 37 < 3 || ((x * 7 + y * 13) % 11 == 0);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::boot();
+void draw_graphics_screen() {
   bios_setvideomode(0x13);
   set_colour(20, 5, 0, 16);
   set_colour(21, 35, 30, 18);
@@ -49,10 +47,26 @@ int main(int argc, char** argv) {
     for (int x = 0; x < 240; ++x) plot(x + 2, y + 1, dark(x, y) ? 20 : 21);
     platform::flush_screen();
   }
+}
+
+void show_text_screen() {
+  bios_setvideomode(0x03);
+  directvideo = 1;
+  gotoxy(1, 1);
+  cprintf("The text screen: G shows the graphics again, Q ends.");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::boot();
+  draw_graphics_screen();
   if (argc > 1 && !platform::dump_framebuffer_ppm(argv[1])) std::fprintf(stderr, "cannot write %s\n", argv[1]);
   for (;;) {
     int key = getch();
     if (key == 'q' || key == 'Q') break;
+    if (key == 't' || key == 'T') show_text_screen();
+    if (key == 'g' || key == 'G') draw_graphics_screen();
   }
   bios_setvideomode(0x03);
   directvideo = 1;

@@ -52,8 +52,9 @@ void expect_same(const ProbeAnswers& got, const ProbeAnswers& expected, const st
 const Recording kRecordings[] = {
     // xterm 379 as installed: window operations off (no CSI 16 t answer), no sixel.
     {"Xterm", "\x1b[?1;3S\x1b[?2;3S\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", answered(false)},
-    // xterm -ti vt340: sixel (the 4 after the class 63), 1024 registers, the window's size at most.
-    {"XtermVt340", "\x1b[?1;0;1024S\x1b[?2;0;480;312S\x1b[?63;1;2;4;6;9;15;16;22;28c", answered(true, 1024, 480, 312)},
+    // xterm -ti vt340: sixel (the 4 after the class 63), 1024 registers, images up to 1000 x 1000.
+    {"XtermVt340", "\x1b[?1;0;1024S\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;16;22;28c",
+     answered(true, 1024, 1000, 1000)},
     // tmux 3.3a answers DA1 itself and nothing else.
     {"Tmux", "\x1b[?1;2c", answered(false)},
     // A terminal that tells its cell size: 6 ; height ; width t.

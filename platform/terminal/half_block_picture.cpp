@@ -1,4 +1,4 @@
-#include "platform/terminal/half_block_renderer.h"
+#include "platform/terminal/half_block_picture.h"
 
 #include "platform/terminal/pixel_colours.h"
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/braille_renderer.h"
+#include "platform/terminal/braille_picture.h"
 
 #include <array>
 

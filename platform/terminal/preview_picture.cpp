@@ -1,4 +1,4 @@
-#include "platform/terminal/preview_renderer.h"
+#include "platform/terminal/preview_picture.h"
 
 #include <algorithm>
 

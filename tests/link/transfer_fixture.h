@@ -1,0 +1,188 @@
+// What the receive and send tests share: a directory of their own, the keys a
+// user types whenever a job waits (with the screen as it stood then), the
+// calculator's packets as bytes, and group files built from the format alone.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "link/wire.h"
+#include "platform/control.h"
+#include "platform/hardware.h"
+#include "platform/headless.h"
+#include "platform/lpt/virtual_device.h"
+#include "tests/link/fake_calculator.h"
+#include "tests/link/groupfile_fixture.h"
+#include "vcalc/variable.h"
+
+namespace test {
+
+// Status reads in a row without the scripted calculator moving before it
+// presses ESC; a working exchange never needs more than a few.
+constexpr int kStuckReads = 2000;
+
+inline uint8_t screen_char(int column, int row) {
+  return peekb(0xB800, uint16_t((row - 1) * 160 + (column - 1) * 2));
+}
+
+inline std::string whole_screen() {
+  std::string s;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) s += char(screen_char(column, row));
+    s += '\n';
+  }
+  return s;
+}
+
+inline int occurrences(const std::string& text, const std::string& needle) {
+  int found = 0;
+  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++found;
+  return found;
+}
+
+// Answers every wait for a key with the next of `keys`, keeping the screen as
+// the user saw it at that wait. A wait beyond the keys is a failure; ESC then
+// gets the job out.
+class KeyAnswers {
+ public:
+  explicit KeyAnswers(std::vector<std::string> keys) : keys_(std::move(keys)) {
+    platform::discard_keys();
+    platform::headless::set_key_wait_hook([this] { answer(); });
+  }
+  ~KeyAnswers() { platform::headless::set_key_wait_hook(nullptr); }
+  KeyAnswers(const KeyAnswers&) = delete;
+  KeyAnswers& operator=(const KeyAnswers&) = delete;
+
+  // The screen at each wait, in order.
+  const std::vector<std::string>& screens() const { return screens_; }
+  std::string last_screen() const { return screens_.empty() ? std::string() : screens_.back(); }
+  bool all_used() const { return next_ == keys_.size(); }
+
+ private:
+  void answer() {
+    screens_.push_back(whole_screen());
+    if (next_ < keys_.size()) {
+      platform::headless::push_keys(keys_[next_++]);
+      return;
+    }
+    ADD_FAILURE() << "a wait for a key nobody planned:\n" << screens_.back();
+    platform::headless::push_keys("\x1b");
+  }
+
+  std::vector<std::string> keys_;
+  std::size_t next_ = 0;
+  std::vector<std::string> screens_;
+};
+
+// --- The calculator's side as bytes ----------------------------------------
+
+inline uint16_t sum_of(const Bytes& bytes) {
+  uint16_t sum = 0;
+  for (uint8_t b : bytes) sum = uint16_t(sum + b);
+  return sum;
+}
+
+// A packet with data: machine id, command, length, data, checksum.
+inline Bytes packet_bytes(uint8_t machine, uint8_t command, const Bytes& data) {
+  return Bytes{machine, command} + word(uint16_t(data.size())) + data + word(sum_of(data));
+}
+inline Bytes calc_packet(uint8_t command, const Bytes& data) { return packet_bytes(CALC_ID, command, data); }
+inline Bytes calc_short(uint8_t command) { return {CALC_ID, command, 0, 0}; }
+
+inline const Bytes kPcAck = {PC_ID, CMD_ACK, 0, 0};
+inline const Bytes kPcAskForData = {PC_ID, CMD_ASKFORDATA, 0, 0};
+
+// --- Group files from the format alone ---------------------------------------
+
+// A group file put together entry by entry, with its checksum and byte count
+// worked out from the layout: per header the values n + 4, both bytes of the
+// stored packet length, type, n, the first name byte and both bytes of L; per
+// data every stored byte.
+class GroupImage {
+ public:
+  explicit GroupImage(const std::string& description) : head_(signature() + text_bytes(description)) {}
+
+  GroupImage& header(const std::string& name, uint8_t type, uint16_t varlen) {
+    const auto n = uint8_t(name.size());
+    const uint16_t stored_length = uint16_t(n + 6);
+    Bytes entry = Bytes{uint8_t(n + 4)} + word(stored_length) + Bytes{type, n} + text_bytes(name) + word(varlen);
+    entries_ = entries_ + entry;
+    sum_ = uint16_t(sum_ + uint8_t(n + 4) + (stored_length & 0xFF) + (stored_length >> 8) + type + n +
+                    (n ? uint8_t(name[0]) : 0) + (varlen & 0xFF) + (varlen >> 8));
+    count_ = uint16_t(count_ + n + 8);
+    return *this;
+  }
+  GroupImage& data(const Bytes& stored) {
+    entries_ = entries_ + stored;
+    sum_ = uint16_t(sum_ + sum_of(stored));
+    count_ = uint16_t(count_ + stored.size());
+    return *this;
+  }
+  // A variable as a receive stores it: its bytes after the first, then the
+  // byte from past the data packet, which the receive stores as 0.
+  GroupImage& variable(const vcalc::Variable& v) {
+    header(v.name, v.type, uint16_t(v.length()));
+    Bytes stored(v.bytes.begin() + 1, v.bytes.end());
+    stored.push_back(0);
+    return data(stored);
+  }
+
+  Bytes bytes() const { return head_ + word(count_) + entries_ + word(sum_); }
+
+ private:
+  Bytes head_;
+  Bytes entries_;
+  uint16_t sum_ = 0;
+  uint16_t count_ = 0;
+};
+
+// --- The port --------------------------------------------------------------
+
+// Puts a device behind LPT1 and points the link at it; empties the slot again.
+class Port {
+ public:
+  Port() = default;
+  ~Port() {
+    platform::attach_lpt(0, nullptr);
+    platform::discard_keys();
+  }
+  Port(const Port&) = delete;
+  Port& operator=(const Port&) = delete;
+
+  FakeCalculator& fake() {
+    auto device = std::make_unique<FakeCalculator>();
+    FakeCalculator& calc = *device;
+    calc.esc_when_stuck(kStuckReads);
+    attach(std::move(device));
+    return calc;
+  }
+  platform::lpt::VirtualDevice& virtual_ti92() {
+    auto device = std::make_unique<platform::lpt::VirtualDevice>();
+    platform::lpt::VirtualDevice& calc = *device;
+    attach(std::move(device));
+    return calc;
+  }
+
+ private:
+  static void attach(std::unique_ptr<platform::lpt::Device> device) {
+    platform::attach_lpt(0, std::move(device));
+    lpt_out = peek(0x40, 8);
+    totaltime = 0;
+    abortcode = 0;
+  }
+};
+
+// The names in a directory, for "nothing else was left behind".
+inline std::vector<std::string> names_in(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+  return names;
+}
+
+}  // namespace test
