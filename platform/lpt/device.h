@@ -28,6 +28,6 @@ class Device {
 // path of a ppdev node. Returns nullptr with one line (device, reason, fix) in
 // `error` when it cannot be opened. "none" and "" are not devices: the caller
 // leaves the slot empty.
-std::unique_ptr<Device> open_device(const std::string& spec, std::string& error);
+std::unique_ptr<Device> open_device(const std::string& name, std::string& error);
 
 }  // namespace platform::lpt
