@@ -117,4 +117,6 @@ void configure() {
     std::memset(path + n, ' ', kFieldLength - n);
     path[kFieldLength] = '\0';
   }
+  // The list never frees its nodes: the one who built it does.
+  while (port_list.Size() > 0) port_list.Remove(0);
 }

@@ -35,4 +35,6 @@ void main_menu(const MenuJobs& jobs) {
     }
     if (YesOrNo("Do you really, really, really want to quit this wonderful program?", 1) == 0) break;
   }
+  // The list never frees its nodes: the one who built it does.
+  while (menu.Size() > 0) menu.Remove(0);
 }

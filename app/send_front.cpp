@@ -61,4 +61,7 @@ void SendGroupFile() {
     sendvar(filename);
   }
   for (int i = 0; i < deletia.Size(); ++i) FreeMem(deletia.Get(i));
+  // Lists never free their nodes: the one who built them does.
+  while (deletia.Size() > 0) deletia.Remove(0);
+  while (picker.Size() > 0) picker.Remove(0);
 }

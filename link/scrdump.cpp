@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "link/bmp.h"
 #include "link/packet.h"
@@ -19,6 +20,13 @@ constexpr int kTextBytes = 4000;
 constexpr uint8_t kFrameColour = 10;
 constexpr uint8_t kDarkColour = 20;
 constexpr uint8_t kLightColour = 21;
+
+// The application objects the saves make are never destroyed, so that their
+// clean-up never clears the screen; they stay reachable from here.
+std::vector<TApplication*>& kept_applications() {
+  static auto* kept = new std::vector<TApplication*>;
+  return *kept;
+}
 
 void pixel(int row, int column, uint8_t colour) { pokeb(kGraphicsSegment, uint16_t(row * 320 + column), colour); }
 
@@ -126,8 +134,8 @@ void save_image(const unsigned char* image, char* filename) {
 void save(const unsigned char* image) {
   bios_setvideomode(0x03);
   directvideo = 1;
-  TApplication* thinger = new TApplication;  // never destroyed: its clean-up must not run
-  (void)thinger;
+  TApplication* thinger = new TApplication;
+  kept_applications().push_back(thinger);
   {
     TWin win(20, 10, 60, 14, 2, 2, 1, MENUS);
     win.SetTitle("Enter filename to save image to", 1);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "link/sendvar.h"
+#include "platform/headless.h"
 #include "platform/lpt/virtual_device.h"
 #include "tests/fuzz/fuzz_cases.h"
 #include "tests/fuzz/fuzz_session.h"

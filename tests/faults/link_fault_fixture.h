@@ -1,0 +1,112 @@
+// A scratch directory as the current one, the virtual TI-92 behind LPT1 with
+// a user who presses ESC when the link stands still, and a record of what the
+// screen said each time the program waited for a key (a space answers it).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/wire.h"
+#include "platform/control.h"
+#include "platform/hardware.h"
+#include "platform/headless.h"
+#include "tests/faults/stalled_link_user.h"
+#include "userint/userint.h"
+#include "vcalc/samples.h"
+
+namespace faults {
+
+namespace fs = std::filesystem;
+
+inline std::string screen_text() {
+  std::string text;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const char c = char(peekb(0xB800, uint16_t(row * 160 + column * 2)));
+      text += c ? c : ' ';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+class LinkFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("calcwire-faults-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    old = fs::current_path();
+    fs::current_path(dir);
+    plug_in_calculator();
+    totaltime = 0;
+    abortcode = 0;
+    platform::headless::clear_keys();
+    platform::discard_keys();
+    platform::headless::set_key_wait_hook([this] {
+      screens.push_back(screen_text());
+      platform::headless::push_key(' ');
+    });
+    Cls();
+  }
+  void TearDown() override {
+    platform::headless::set_key_wait_hook(nullptr);
+    platform::headless::clear_keys();
+    platform::attach_lpt(0, nullptr);
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+
+  // A calculator just switched on, holding only `memory`'s variables (the
+  // one sample "hello" by default).
+  void plug_in_calculator() { plug_in_calculator(hello_only()); }
+  void plug_in_calculator(vcalc::Memory memory) {
+    auto device = std::make_unique<StalledLinkUser>();
+    user = device.get();
+    user->ti92().memory() = std::move(memory);
+    platform::attach_lpt(0, std::move(device));
+    lpt_out = peek(0x40, 8);
+  }
+  static vcalc::Memory hello_only() {
+    vcalc::Memory memory;
+    memory.store(vcalc::sample_variables().front());
+    return memory;
+  }
+  vcalc::Ti92& calc() { return user->ti92(); }
+
+  // Whether any screen the user was asked a key on showed `text`.
+  bool was_shown(const std::string& text) const {
+    for (const std::string& screen : screens) {
+      if (screen.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::string all_screens() const {
+    std::string all;
+    for (const std::string& screen : screens) all += screen + "----\n";
+    return all;
+  }
+  static std::vector<std::string> files() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::current_path())) names.push_back(entry.path().filename());
+    return names;
+  }
+  static std::vector<uint8_t> read_all(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  StalledLinkUser* user = nullptr;
+  std::vector<std::string> screens;
+  fs::path dir, old;
+};
+
+}  // namespace faults
