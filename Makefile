@@ -45,8 +45,9 @@ test: build build-sanitized
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	cd $(SANITIZED) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# Speed, the pause, CPU while waiting, the terminal's cost, start-up, memory.
 bench: build
-	$(BUILD)/bench/calcwire-bench
+	python3 bench/run_bench.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED)

@@ -1,163 +1,353 @@
-// How fast bytes cross the link, against the limit the pause and the
-// handshake set, and what waiting costs. Run on demand: `make bench`.
-#include <sys/resource.h>
+// How fast the jobs move bytes over the link, against the limit the pause and
+// the handshake set, how long the calibrated pause really is, and what
+// waiting costs. Each ratio is taken within one run: the handshake, the pause
+// and the transfer are measured one right after the other, since the
+// machines this runs on are noisy. Run on demand: `make bench`.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/calibrate.h"
+#include "app/jobs.h"
+#include "app/menu.h"
+#include "bench/bench_support.h"
+#include "bench/wire_clock.h"
+#include "link/getvar.h"
+#include "link/scrdump.h"
+#include "link/sendvar.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/headless.h"
 #include "platform/lpt/cable_device.h"
 #include "platform/lpt/virtual_device.h"
-#include "vcalc/cable_line_end.h"
-#include "vcalc/cable_runner.h"
 #include "vcalc/script.h"
+#include "vcalc/ti92.h"
 
 namespace {
 
+using bench::figure;
+using bench::WireClock;
+
 constexpr double kIdleSeconds = 10.0;
-using Clock = std::chrono::steady_clock;
+constexpr double kMenuIdleSeconds = 5.0;
+constexpr int kCalibrations = 15;
+constexpr std::size_t kHandshakeBytes = 4000;
+// A screen shot on the wire: the request, the acknowledgement and packet head,
+// the display, its checksum, then the PC's acknowledgement.
+constexpr uint64_t kRequestBits = 4 * 8;
+constexpr uint64_t kCaptureBits = (8 + 3840 + 2) * 8;
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double thread_cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double pause_seconds(uint32_t passes) {
-  constexpr int kRuns = 200000;
-  auto start = Clock::now();
-  for (int i = 0; i < kRuns; ++i) pause_passes(passes);
-  return seconds_since(start) / kRuns;
-}
-
-// Bytes a second from the PC to the calculator (sending) or back.
-double throughput(bool sending, std::size_t bytes) {
-  auto start = Clock::now();
-  if (sending) {
-    for (std::size_t i = 0; i < bytes; ++i) put92(char(i));
-  } else {
-    for (std::size_t i = 0; i < bytes; ++i) get92();
-  }
-  return double(bytes) / seconds_since(start);
-}
-
-platform::lpt::VirtualDevice& use_virtual_calculator() {
-  auto device = std::make_unique<platform::lpt::VirtualDevice>();
-  auto& ref = *device;
-  platform::attach_lpt(0, std::move(device));
-  lpt_out = peek(0x40, 8);
+WireClock& attach(std::unique_ptr<platform::lpt::Device> device) {
+  auto clock = std::make_unique<WireClock>(std::move(device));
+  WireClock& ref = *clock;
+  platform::attach_lpt(0, std::move(clock));
+  lpt_out = platform::kLptBases[0];
   return ref;
 }
 
-std::vector<uint8_t> pattern(std::size_t n) {
-  std::vector<uint8_t> bytes(n);
-  for (std::size_t i = 0; i < n; ++i) bytes[i] = uint8_t(i * 7 + 3);
-  return bytes;
+// Every wait for a key gets the next of `keys`, then Enter.
+void answer_keys(std::vector<std::string> keys) {
+  auto next = std::make_shared<std::size_t>(0);
+  platform::headless::set_key_wait_hook([keys, next] {
+    platform::headless::push_keys(*next < keys.size() ? keys[(*next)++] : "\r");
+  });
 }
 
-// A second process plays the calculator on the cable: it takes `receive`
-// bytes, then sends `send` bytes.
-pid_t start_cable_calculator(const std::string& path, std::size_t receive, std::size_t send) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  std::string error;
-  auto file = vcalc::CableFile::open(path, error);
-  if (!file) _exit(1);
-  vcalc::CableLineEnd end(*file);
-  vcalc::Calculator calculator(end);
-  auto& script = calculator.emplace_behaviour<vcalc::Script>();
-  script.receive(receive).send(pattern(send));
-  std::atomic<bool> stop{false};
-  vcalc::run_on_cable(end, calculator, stop, vcalc::RunUntil::kStoppedOrFinished);
-  _exit(0);
-}
-
-void row(const char* what, double value, const char* unit, const std::string& beside) {
-  std::printf("  %-44s %12.1f %-6s %s\n", what, value, unit, beside.c_str());
-}
-
-std::string ratio_text(double value, double limit) {
-  char text[64];
-  std::snprintf(text, sizeof text, "limit %.1f, ratio %.2f", limit, value / limit);
+std::string limit_text(double ratio, double rate, double limit_rate, double target) {
+  char text[128];
+  std::snprintf(text, sizeof text, ">= %.2f  (%.0f B/s, limit %.0f B/s)", target, rate, limit_rate);
+  (void)ratio;
   return text;
 }
 
-}  // namespace
+// A job's bits on the wire against what the pause (as timed during the job)
+// and the handshake allow.
+void report_transfer(const std::string& what, const WireClock& clock, double handshake) {
+  double pause = clock.pause_seconds();
+  double bits = double(clock.timed_bits());
+  double seconds = clock.timed_seconds();
+  double bit_limit = pause + handshake;
+  double ratio = seconds > 0 ? bits * bit_limit / seconds : 0;
+  figure(what, ratio, "x limit", limit_text(ratio, bits / 8 / seconds, 1.0 / (8 * bit_limit), 0.9),
+         bench::verdict(ratio >= 0.9));
+}
 
-int main() {
-  totaltime = 0;
-  calibrate_delay();
-  uint32_t calibrated = totaltime;
-  double pause = pause_seconds(calibrated);
+// --- the calculator on the other end of a cable: calcwire-vcalc ---------------
 
-  std::printf("Calcwire link benchmark\n");
-  row("calibrated pause (totaltime passes)", double(calibrated), "passes", "");
-  row("measured length of the pause", pause * 1e6, "us", "target 10 us");
+struct Vcalc {
+  pid_t pid = -1;
+  std::string cable;
+};
 
-  // In-process: the handshake alone (no pause), then with the pause.
-  constexpr std::size_t kBytes = 20000;
-  auto& device = use_virtual_calculator();
-  totaltime = 0;
-  device.calculator().emplace_behaviour<vcalc::Script>().receive(kBytes);
-  double handshake_rate = throughput(true, kBytes);
-  double handshake = 1.0 / (handshake_rate * 8);  // seconds a bit without pause
-  double limit = 1.0 / (8 * (pause + handshake));
-  totaltime = calibrated;
-  device.calculator().emplace_behaviour<vcalc::Script>().receive(kBytes);
-  double send_rate = throughput(true, kBytes);
-  device.calculator().emplace_behaviour<vcalc::Script>().send(pattern(kBytes));
-  double receive_rate = throughput(false, kBytes);
-  row("handshake per bit, in-process", handshake * 1e6, "us", "");
-  row("PC -> virtual TI-92, in-process", send_rate, "B/s", ratio_text(send_rate, limit));
-  row("virtual TI-92 -> PC, in-process", receive_rate, "B/s", ratio_text(receive_rate, limit));
+Vcalc start_vcalc(const std::string& cable, std::vector<std::string> options) {
+  unlink(cable.c_str());
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<std::string> args{CALCWIRE_VCALC_PATH, "cable:" + cable};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    freopen("/dev/null", "w", stdout);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  // It is ready once it has made the cable file.
+  for (int i = 0; i < 2000 && access(cable.c_str(), F_OK) != 0; ++i) usleep(1000);
+  usleep(100000);
+  return {pid, cable};
+}
 
-  // Over a virtual cable with the calculator in a second process.
-  std::string path = "/tmp/calcwire-bench-cable-" + std::to_string(getpid());
-  unlink(path.c_str());
+void stop_vcalc(Vcalc& v) {
+  if (v.pid <= 0) return;
+  kill(v.pid, SIGTERM);
+  int status = 0;
+  waitpid(v.pid, &status, 0);
+  unlink(v.cable.c_str());
+  v.pid = -1;
+}
+
+WireClock& attach_cable(const std::string& path) {
   std::string error;
   auto cable = platform::lpt::CableDevice::open(path, error);
   if (!cable) {
     std::fprintf(stderr, "cable: %s\n", error.c_str());
-    return 1;
+    std::exit(1);
   }
-  platform::attach_lpt(0, std::move(cable));
-  pid_t child = start_cable_calculator(path, kBytes, kBytes);
-  double cable_send = throughput(true, kBytes);
-  double cable_receive = throughput(false, kBytes);
-  int status = 0;
-  waitpid(child, &status, 0);
-  unlink(path.c_str());
-  row("PC -> calculator, cable, second process", cable_send, "B/s", ratio_text(cable_send, limit));
-  row("calculator -> PC, cable, second process", cable_receive, "B/s", ratio_text(cable_receive, limit));
+  return attach(std::move(cable));
+}
 
-  // Waiting for a calculator that does not send, as the receive job does.
-  auto& idle = use_virtual_calculator();
-  idle.calculator().set_behaviour(nullptr);
-  std::thread presser([] {
-    std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSeconds));
+// --- the handshake: bare bytes with no pause -----------------------------------
+
+struct Handshake {
+  double send = 0;     // seconds a bit, PC to calculator
+  double receive = 0;  // calculator to PC
+};
+
+double seconds_per_bit(WireClock& clock, bool sending) {
+  clock.reset();
+  for (std::size_t i = 0; i < kHandshakeBytes; ++i) {
+    if (sending) {
+      put92(char(i * 7 + 3));
+    } else {
+      get92();
+    }
+  }
+  return clock.timed_seconds() / double(clock.timed_bits());
+}
+
+Handshake in_process_handshake() {
+  uint32_t calibrated = totaltime;
+  totaltime = 0;
+  auto device = std::make_unique<platform::lpt::VirtualDevice>();
+  auto& calculator = device->calculator();
+  WireClock& clock = attach(std::move(device));
+  Handshake h;
+  calculator.emplace_behaviour<vcalc::Script>().receive(kHandshakeBytes);
+  h.send = seconds_per_bit(clock, true);
+  std::vector<uint8_t> bytes(kHandshakeBytes, 0x5A);
+  calculator.emplace_behaviour<vcalc::Script>().send(bytes);
+  h.receive = seconds_per_bit(clock, false);
+  totaltime = calibrated;
+  return h;
+}
+
+Handshake cable_handshake(const std::string& cable) {
+  uint32_t calibrated = totaltime;
+  totaltime = 0;
+  std::string bytes_file = cable + ".bytes";
+  {
+    std::ofstream out(bytes_file, std::ios::binary);
+    for (std::size_t i = 0; i < kHandshakeBytes; ++i) out.put(char(i * 13 + 1));
+  }
+  Vcalc v = start_vcalc(cable, {"--receive", std::to_string(kHandshakeBytes), "--send-bytes", bytes_file});
+  WireClock& clock = attach_cable(cable);
+  Handshake h;
+  h.send = seconds_per_bit(clock, true);
+  h.receive = seconds_per_bit(clock, false);
+  platform::attach_lpt(0, nullptr);
+  stop_vcalc(v);
+  unlink(bytes_file.c_str());
+  totaltime = calibrated;
+  return h;
+}
+
+// --- the jobs -----------------------------------------------------------------
+
+void receive_job(const char* file) {
+  answer_keys({});
+  char name[64];
+  char description[64] = "benchmark: 64 KB of variables";
+  std::snprintf(name, sizeof name, "%s", file);
+  if (getvar(name, description) != 0) std::fprintf(stderr, "receive into %s did not complete\n", file);
+}
+
+void send_job(const char* file) {
+  answer_keys({});
+  char name[64];
+  std::snprintf(name, sizeof name, "%s", file);
+  sendvar(name);
+}
+
+void capture_job(WireClock& clock) {
+  answer_keys({"C", "Q"});
+  clock.reset(kRequestBits, kRequestBits + kCaptureBits);
+  scrdump();
+}
+
+void in_process_transfers(const Handshake& h) {
+  auto device = std::make_unique<platform::lpt::VirtualDevice>();
+  auto& calculator = device->calculator();
+  calculator.emplace_behaviour<vcalc::Ti92>(bench::filled_memory());
+  WireClock& clock = attach(std::move(device));
+
+  clock.reset();
+  receive_job("BENCH.92@");
+  report_transfer("receive 64 KB, in-process", clock, h.receive);
+
+  calculator.emplace_behaviour<vcalc::Ti92>(vcalc::Memory());
+  clock.reset();
+  send_job("BENCH.92@");
+  report_transfer("send 64 KB, in-process", clock, h.send);
+  auto* ti92 = dynamic_cast<vcalc::Ti92*>(calculator.behaviour());
+  if (!ti92 || ti92->memory().variables().size() != bench::filled_memory().variables().size())
+    std::fprintf(stderr, "the virtual TI-92 did not store everything sent\n");
+
+  capture_job(clock);
+  report_transfer("screen shot (3,850 bytes + drawing), in-process", clock, h.receive);
+  platform::attach_lpt(0, nullptr);
+}
+
+void cable_transfers(const std::string& cable, const Handshake& h) {
+  Vcalc sender = start_vcalc(cable, {"--empty", "--load", "BENCH.92@", "--send-when-listening", "--listen-ms", "20"});
+  WireClock& clock = attach_cable(cable);
+  clock.reset();
+  receive_job("CABLE.92@");
+  report_transfer("receive 64 KB, cable to calcwire-vcalc", clock, h.receive);
+  capture_job(clock);
+  report_transfer("screen shot, cable to calcwire-vcalc", clock, h.receive);
+  platform::attach_lpt(0, nullptr);
+  stop_vcalc(sender);
+
+  Vcalc taker = start_vcalc(cable, {"--empty"});
+  WireClock& clock2 = attach_cable(cable);
+  clock2.reset();
+  send_job("BENCH.92@");
+  report_transfer("send 64 KB, cable to calcwire-vcalc", clock2, h.send);
+  platform::attach_lpt(0, nullptr);
+  stop_vcalc(taker);
+}
+
+// --- the calibrated pause -----------------------------------------------------
+
+void calibration_runs() {
+  std::vector<double> lengths;
+  for (int i = 0; i < kCalibrations; ++i) {
+    calibrate_delay();
+    lengths.push_back(bench::pause_seconds(totaltime) * 1e6);
+  }
+  std::sort(lengths.begin(), lengths.end());
+  double median = lengths[lengths.size() / 2];
+  char text[96];
+  std::snprintf(text, sizeof text, "10 us +- 10 %% (%d runs)", kCalibrations);
+  figure("calibrated pause, median length", median, "us", text, bench::verdict(median >= 9.0 && median <= 11.0));
+  std::snprintf(text, sizeof text, "shortest %.2f us, longest %.2f us", lengths.front(), lengths.back());
+  figure("calibrated pause, spread (longest - shortest)", lengths.back() - lengths.front(), "us", text, "-");
+  figure("calibrated pause, passes (last run)", double(totaltime), "passes", "", "-");
+}
+
+// --- waiting ------------------------------------------------------------------
+
+// CPU of the whole process while the receive job waits `seconds` for a
+// calculator that does not send, then ESC.
+double receive_idle_cpu(double seconds) {
+  answer_keys({});
+  double cpu = 0;
+  std::thread presser([&] {
+    double start_cpu = bench::process_cpu_seconds();
+    double start = bench::seconds_now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    cpu = (bench::process_cpu_seconds() - start_cpu) / (bench::seconds_now() - start);
     platform::headless::push_key(27);
   });
-  double cpu_before = thread_cpu_seconds();
-  auto wait_start = Clock::now();
-  abortcode = 0;
-  get92();
-  double waited = seconds_since(wait_start);
-  double cpu = thread_cpu_seconds() - cpu_before;
+  char name[] = "IDLE.92@";
+  char description[] = "idle";
+  getvar(name, description);
   presser.join();
-  row("CPU while waiting idle for the calculator", 100.0 * cpu / waited, "%", "of one core, target under 5 %");
+  return cpu;
+}
+
+void idle_figures(const std::string& cable) {
+  auto device = std::make_unique<platform::lpt::VirtualDevice>();
+  std::atomic<bool> never{false};
+  device->calculator().emplace_behaviour<vcalc::Ti92>().send_on_request(&never);
+  attach(std::move(device));
+  double cpu = receive_idle_cpu(kIdleSeconds);
+  figure("CPU, receive job waiting 10 s, in-process", cpu * 100, "% core", "<= 2 %", bench::verdict(cpu <= 0.02));
+
+  Vcalc waiting = start_vcalc(cable, {});  // sends only when its SEND key is pressed
+  attach_cable(cable);
+  cpu = receive_idle_cpu(kIdleSeconds);
+  figure("CPU, receive job waiting 10 s, cable", cpu * 100, "% core", "<= 2 %", bench::verdict(cpu <= 0.02));
+  platform::attach_lpt(0, nullptr);
+  stop_vcalc(waiting);
+
+  // The main menu waiting for a key: ESC after a while, then "Yes".
+  std::atomic<int> waits{0};
+  double menu_cpu = 0;
+  std::thread presser;
+  platform::headless::set_key_wait_hook([&] {
+    if (waits++ == 0) {
+      presser = std::thread([&] {
+        double start_cpu = bench::process_cpu_seconds();
+        double start = bench::seconds_now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(kMenuIdleSeconds));
+        menu_cpu = (bench::process_cpu_seconds() - start_cpu) / (bench::seconds_now() - start);
+        platform::headless::push_key(27);
+      });
+    } else {
+      platform::headless::push_keys("\r");
+    }
+  });
+  main_menu(MenuJobs{SendGroupFile, GetGroupFile, scrdump, configure});
+  presser.join();
+  figure("CPU, main menu waiting for a key", menu_cpu * 100, "% core", "0 % (< 0.1)", bench::verdict(menu_cpu < 0.001));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool quick = argc > 1 && std::string(argv[1]) == "--no-idle";
+  platform::boot();
+  platform::headless::set_key_wait_limit(std::chrono::milliseconds(120'000));
+  std::string directory = bench::enter_temp_directory("calcwire-bench");
+  std::string cable = directory + "/cable";
+
+  calibration_runs();
+  Handshake in_process = in_process_handshake();
+  figure("handshake a bit, in-process (totaltime 0)", (in_process.send + in_process.receive) / 2 * 1e6, "us",
+         "", "-");
+  in_process_transfers(in_process);
+
+  Handshake over_cable = cable_handshake(cable);
+  figure("handshake a bit, cable (totaltime 0)", (over_cable.send + over_cable.receive) / 2 * 1e6, "us", "", "-");
+  cable_transfers(cable, over_cable);
+
+  if (!quick) idle_figures(cable);
+  figure("peak memory (RSS), this benchmark", double(bench::peak_rss_kib()) / 1024, "MiB", "", "-");
+  platform::headless::set_key_wait_hook(nullptr);
+  std::string clean = "rm -rf '" + directory + "'";
+  if (std::system(clean.c_str()) != 0) return 1;
   return 0;
 }

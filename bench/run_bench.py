@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""make bench: runs the benchmark programs and prints one table, each figure
+beside its target.
+
+    python3 bench/run_bench.py BUILD_DIR
+
+The programs print their figures as FIGURE lines (bench_support.h); the
+figures that need a real terminal (the terminal's cost, start-up, the
+program's memory) are taken here, with the binaries in tmux panes."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+from terminal_session import TerminalSession, tmux_available  # noqa: E402
+
+FIGURES = []
+PAIRS = 2  # headless and terminal receives, alternated
+
+
+def figure(what, value, unit, target, verdict):
+    FIGURES.append((what, value, unit, target, verdict))
+    print("  %-50s %10.4g %-8s %s" % (what, value, unit, verdict), file=sys.stderr, flush=True)
+
+
+def run_link_bench(build):
+    program = os.path.join(build, "bench", "calcwire-bench")
+    output = subprocess.run([program], stdout=subprocess.PIPE, text=True, check=True).stdout
+    for line in output.splitlines():
+        parts = line.split("\t")
+        if len(parts) == 6 and parts[0] == "FIGURE":
+            figure(parts[1], float(parts[2]), parts[3], parts[4], parts[5])
+
+
+def read_result(path):
+    with open(path) as f:
+        seconds, bits, pause, writes, code = f.read().split()
+    if code != "0":
+        raise RuntimeError("the receive did not complete")
+    # The share of the bit time that is the pause: the pause itself is left
+    # out, so the two runs compare fairly even where the pause came out
+    # differently long.
+    return {"seconds": float(seconds), "bits": int(bits), "pause": float(pause), "writes": int(writes),
+            "efficiency": int(bits) * float(pause) / float(seconds)}
+
+
+def receive_headless(build, result):
+    subprocess.run([os.path.join(build, "bench", "calcwire-bench-receive-headless"), result], check=True)
+    return read_result(result)
+
+
+def receive_in_terminal(build, result):
+    program = os.path.join(build, "bench", "calcwire-bench-receive-terminal")
+    with TerminalSession(program, args=[result]) as term:
+        term.wait_for_text("Done. Press a key", limit=120)
+        term.send_keys("Enter")
+        term.wait_for_exit(limit=60)
+    return read_result(result)
+
+
+def terminal_cost(build):
+    with tempfile.TemporaryDirectory(prefix="calcwire-bench-") as directory:
+        result = os.path.join(directory, "result")
+        headless, attached = [], []
+        for _ in range(PAIRS):
+            headless.append(receive_headless(build, result))
+            attached.append(receive_in_terminal(build, result))
+    slower = sum(h["efficiency"] for h in headless) / sum(t["efficiency"] for t in attached) - 1
+    figure("terminal attached vs headless, 64 KB receive", 100 * slower, "% slower",
+           "<= 5 %% (mean of %d pairs)" % PAIRS, "ok" if slower <= 0.05 else "MISS")
+    flushes = max(t["writes"] / t["seconds"] for t in attached)
+    figure("screen flushes a second during the receive", flushes, "/s", "<= 60 (the eye's rate)",
+           "ok" if flushes <= 60 else "MISS")
+
+
+def child_of(pid):
+    with open("/proc/%s/task/%s/children" % (pid, pid)) as f:
+        children = f.read().split()
+    return children[0] if children else None
+
+
+def peak_rss_kib(pid):
+    with open("/proc/%s/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def start_up(build):
+    program = os.path.join(build, "app", "calcwire")
+    term = TerminalSession(program, env={"CALCWIRE_LPT1": "virtual"})
+    started = time.monotonic()
+    term.start()
+    try:
+        while "Press any key to begin" not in term.screen():
+            if time.monotonic() - started > 20:
+                raise RuntimeError("no credits screen")
+            time.sleep(0.002)
+        seconds = time.monotonic() - started
+        figure("start-up to the credits screen (tmux included)", seconds * 1000, "ms", "<= 500 ms",
+               "ok" if seconds <= 0.5 else "MISS")
+        term.send_keys("Enter")
+        term.wait_for_text("Calcwire main menu")
+        # A screen shot, so the graphics screen and its renderer count too.
+        term.send_keys("Down")
+        term.send_keys("Down")
+        term.send_keys("Enter")
+        term.wait_for_text("Copy display")
+        term.send_keys("c")
+        time.sleep(1)  # the capture takes about 0.3 s; only memory is read here
+        pid = child_of(term.pane("pane_pid"))
+        rss = peak_rss_kib(pid) / 1024 if pid else 0
+        figure("peak memory (RSS) of calcwire, after a screen shot", rss, "MiB", "<= 32 MiB",
+               "ok" if 0 < rss <= 32 else "MISS")
+        term.send_keys("q")
+        term.wait_for_text("Calcwire main menu")
+        term.send_keys("Escape")
+        term.wait_for_text("Do you really, really, really want to quit")
+        term.send_keys("Enter")
+        term.wait_for_exit()
+    finally:
+        term.close()
+
+
+def machine():
+    model = "unknown processor"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    load = os.getloadavg()[0]
+    return "%s, %d cores, load %.1f, %s" % (model, os.cpu_count(), load, os.uname().release)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: %s BUILD_DIR" % sys.argv[0], file=sys.stderr)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    when = time.strftime("%Y-%m-%d %H:%M")
+    where = machine()
+    print("running the benchmarks (about two minutes) ...", file=sys.stderr, flush=True)
+    run_link_bench(build)
+    if tmux_available():
+        terminal_cost(build)
+        start_up(build)
+    else:
+        print("tmux is missing: the terminal's figures are left out", file=sys.stderr)
+
+    print()
+    print("Calcwire benchmark, %s" % when)
+    print("Machine: %s" % where)
+    print()
+    print("| figure | value | unit | target | |")
+    print("|---|---:|---|---|---|")
+    for what, value, unit, target, verdict in FIGURES:
+        print("| %s | %.3g | %s | %s | %s |" % (what, value, unit, target.replace("|", "/"), verdict))
+    missed = [f for f in FIGURES if f[4] == "MISS"]
+    print()
+    print("%d figures, %d missed" % (len(FIGURES), len(missed)))
+    return 1 if missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
