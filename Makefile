@@ -6,9 +6,9 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build, the tests and the benchmarks need.
 PACKAGES := cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev tmux python3 libsixel-bin
+            libbenchmark-dev tmux python3 libsixel-bin clang libclang-rt-14-dev
 
-.PHONY: all deps configure build build-sanitized run test bench clean
+.PHONY: all deps configure build build-sanitized run test bench fuzz clean
 
 all: build
 
@@ -49,5 +49,10 @@ test: build build-sanitized
 bench: build
 	python3 bench/run_bench.py $(BUILD)
 
+# Every fuzz target for FUZZ_SECONDS (all at once), built with clang in $(BUILD)-fuzz.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	tests/fuzz/run.sh --seconds $(FUZZ_SECONDS) --build $(BUILD)-fuzz
+
 clean:
-	rm -rf $(BUILD) $(SANITIZED)
+	rm -rf $(BUILD) $(SANITIZED) $(BUILD)-fuzz

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/exit_cleanup.h"
+
 ReplacingFile::ReplacingFile(const char* target) : target_(target), temporary_(std::string(target) + ".XXXXXX") {
   int fd = mkstemp(temporary_.data());
   if (fd < 0) {
     temporary_.clear();
     return;
   }
+  exit_cleanup_slot_ = platform::exit_cleanup::add(temporary_.c_str());
   // The finished file gets the permissions a plain create would give it.
   mode_t mask = umask(0);
   umask(mask);
@@ -21,6 +24,8 @@ ReplacingFile::ReplacingFile(const char* target) : target_(target), temporary_(s
     close(fd);
     unlink(temporary_.c_str());
     temporary_.clear();
+    platform::exit_cleanup::forget(exit_cleanup_slot_);
+    exit_cleanup_slot_ = -1;
   }
 }
 
@@ -40,6 +45,8 @@ bool ReplacingFile::commit() {
     error = errno;
   }
   if (ok) {
+    platform::exit_cleanup::forget(exit_cleanup_slot_);
+    exit_cleanup_slot_ = -1;
     temporary_.clear();
     return true;
   }
@@ -57,4 +64,6 @@ void ReplacingFile::discard() {
     unlink(temporary_.c_str());
     temporary_.clear();
   }
+  platform::exit_cleanup::forget(exit_cleanup_slot_);
+  exit_cleanup_slot_ = -1;
 }

@@ -1,6 +1,7 @@
 // A file that takes the place of another only once it is complete: written
 // under a temporary name in the same directory, flushed to disk, then renamed
-// over the target. Until then the old file stays as it was.
+// over the target. Until then the old file stays as it was, and the temporary
+// file goes away however the program ends (a signal, out of memory).
 #pragma once
 
 #include <cstdio>
@@ -26,4 +27,5 @@ class ReplacingFile {
   std::string target_;
   std::string temporary_;
   std::FILE* stream_ = nullptr;
+  int exit_cleanup_slot_ = -1;  // the temporary file, removed should the program be killed
 };

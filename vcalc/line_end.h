@@ -41,6 +41,11 @@ class LineEnd {
   // this end can measure without syscalls in the hot path: one PC port access
   // in-process, one microsecond on a cable file.
   virtual uint64_t now() = 0;
+
+  // The calculator gave up on a silent PC and released its lines: it did so
+  // long ago as far as the PC can tell, so an end that shows the lines late
+  // shows them released from now on.
+  virtual void released_after_silence() {}
 };
 
 }  // namespace vcalc

@@ -41,6 +41,12 @@ Task<void> Ti92::run(Wire& wire) {
   }
 }
 
+void Ti92::gave_up() {
+  ++counters_.give_ups;
+  pending_.reset();
+  unanswered_.reset();
+}
+
 Task<bool> Ti92::wait_while_idle(Wire& wire) {
   if (send_request_ == nullptr && !armed_) {
     const PcEnd seen = co_await wire.pc_pulls_or_writes(writes_at_last_sending_);

@@ -37,6 +37,7 @@ class Ti92 final : public Behaviour {
     uint64_t variables_refused = 0;  // headers answered with SKIP
     uint64_t checksum_errors = 0;    // packets answered with ERR
     uint64_t screens_sent = 0;
+    uint64_t give_ups = 0;           // exchanges dropped after the PC went silent
   };
 
   // The refusal of a full memory: SKIP with five data bytes and their checksum.
@@ -58,6 +59,7 @@ class Ti92 final : public Behaviour {
   void send_on_request(std::atomic<bool>* flag) { send_request_ = flag; }
 
   Task<void> run(Wire& wire) override;
+  void gave_up() override;
 
  private:
   struct Header {

@@ -103,6 +103,11 @@ class Wire {
   // whether it ran.
   bool resume_if_ready();
   bool waiting() const { return static_cast<bool>(parked_); }
+  // Waiting in the middle of an exchange for the PC to pull or release a line
+  // (not idle, not pausing, not gone for good).
+  bool waiting_on_pc() const {
+    return parked_ && (awaited_.kind == Condition::Kind::kPcPulls || awaited_.kind == Condition::Kind::kPcReleases);
+  }
   // Forgets the waiting coroutine; its owner is about to destroy it.
   void abandon() { parked_ = {}; }
 

@@ -39,6 +39,7 @@ class VirtualDevice final : public Device, private vcalc::LineEnd {
   bool pc_listening() override { return pc_pulls_ == 0 && polls_since_write_ >= kListeningPolls; }
   uint64_t now() override { return accesses_; }
   uint32_t pc_writes() override { return writes_; }
+  void released_after_silence() override { shown_calc_pulls_ = calc_pulls_; }
 
   uint8_t pc_pulls_ = 0;
   uint8_t pc_changes_ = 0;

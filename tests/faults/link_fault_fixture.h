@@ -7,11 +7,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/wire.h"
@@ -53,6 +55,8 @@ class LinkFaultTest : public ::testing::Test {
     platform::discard_keys();
     platform::headless::set_key_wait_hook([this] {
       screens.push_back(screen_text());
+      if (user && user->escapes() != escapes_at_last_key) pause_as_a_user();
+      escapes_at_last_key = user ? user->escapes() : 0;
       platform::headless::push_key(' ');
     });
     Cls();
@@ -71,6 +75,8 @@ class LinkFaultTest : public ::testing::Test {
   void plug_in_calculator(vcalc::Memory memory) {
     auto device = std::make_unique<StalledLinkUser>();
     user = device.get();
+    escapes_at_last_key = 0;
+    user->device().calculator().set_give_up_after(kGiveUpAfter);
     user->ti92().memory() = std::move(memory);
     platform::attach_lpt(0, std::move(device));
     lpt_out = peek(0x40, 8);
@@ -104,7 +110,19 @@ class LinkFaultTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  // The calculator gives up on a silent PC sooner than a real one, but only
+  // after the user has pressed ESC at a stalled link.
+  static constexpr std::chrono::milliseconds kGiveUpAfter{600};
+  // After pressing ESC at a stalled link, a user reads the screen before the
+  // next key: longer than the calculator waits. The pause itself is what is being tested, so it is
+  // a span of time, not a wait for something to happen.
+  static void pause_as_a_user() {
+    const auto until = std::chrono::steady_clock::now() + kGiveUpAfter + std::chrono::milliseconds(200);
+    while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
   StalledLinkUser* user = nullptr;
+  int escapes_at_last_key = 0;
   std::vector<std::string> screens;
   fs::path dir, old;
 };

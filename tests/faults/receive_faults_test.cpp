@@ -47,6 +47,7 @@ class ReceiveFaultTest : public LinkFaultTest, public ::testing::WithParamInterf
   int receive(const char* name) {
     std::string filename = name;
     std::string description = "fault test";
+    description.resize(42, ' ');  // the job writes all 42 description bytes
     return getvar(filename.data(), description.data());
   }
 };
@@ -54,12 +55,15 @@ class ReceiveFaultTest : public LinkFaultTest, public ::testing::WithParamInterf
 TEST_P(ReceiveFaultTest, TheJobEndsLeavesNoHalfFileAndTheNextTransferWorks) {
   const ReceiveFault& c = GetParam();
   ASSERT_EQ(receive("CLEAN.92@"), 0) << all_screens();
+  EXPECT_EQ(calc().counters().give_ups, 0u) << "a PC that answers is never given up on";
   const std::vector<uint8_t> clean = read_all("CLEAN.92@");
   ASSERT_GT(clean.size(), 55u);
   screens.clear();
 
+  plug_in_calculator();  // the plan counts bytes from the calculator's start
   c.plan(calc().faults());
-  EXPECT_EQ(receive("FAULT.92@"), c.result) << all_screens();
+  // Into the same name: an aborted job must leave the earlier file as it was.
+  EXPECT_EQ(receive("CLEAN.92@"), c.result) << all_screens();
   EXPECT_EQ(user->escapes() > 0, c.needs_esc);
   EXPECT_TRUE(was_shown(c.shown)) << all_screens();
   if (c.result == 0) {
@@ -67,6 +71,7 @@ TEST_P(ReceiveFaultTest, TheJobEndsLeavesNoHalfFileAndTheNextTransferWorks) {
   } else {
     EXPECT_FALSE(was_shown("Done.")) << all_screens();
     EXPECT_EQ(files(), std::vector<std::string>{"CLEAN.92@"}) << "no incomplete file, no temporary one";
+    EXPECT_EQ(read_all("CLEAN.92@"), clean) << "the earlier file is not lost";
   }
 
   if (c.for_good) {
@@ -76,7 +81,7 @@ TEST_P(ReceiveFaultTest, TheJobEndsLeavesNoHalfFileAndTheNextTransferWorks) {
   }
   const int escapes_before = user->escapes();
   screens.clear();
-  ASSERT_EQ(receive("AGAIN.92@"), 0) << all_screens();
+  ASSERT_EQ(receive("AGAIN.92@"), 0) << "give-ups " << calc().counters().give_ups << "\n" << all_screens();
   EXPECT_EQ(user->escapes(), escapes_before) << "the next transfer needs no ESC";
   EXPECT_EQ(read_all("AGAIN.92@"), clean);
 }
@@ -96,9 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
                      true, "Transfer incomplete."},
         ReceiveFault{"FlipsABitInTheData", [](auto& f) { f.flip = vcalc::FaultPlan::Flip{6, 0x10}; }, 0, false, false,
                      "checksum wrong in \"hello\": stored as received"},
+        // The flood does not wait for the PC's acknowledgements: the two ends
+        // collide, and the calculator is left in the middle of a byte until it
+        // gives up on the silent PC.
         ReceiveFault{"FloodsThePcWithUnknownCommands",
                      [](auto& f) { f.injections.push_back({Moment::kStartOfSending, repeated({0x89, 0x77, 0, 0}, 200)}); },
-                     0, false, false, "\xAD La transmission error !"},
+                     2, true, false, "\xAD La transmission error !"},
+        ReceiveFault{"HoldsBothLinesLowBeforeTheData",
+                     [](auto& f) { f.holds.push_back({Moment::kBeforeData, 5000}); }, 2, true, false,
+                     "Transfer incomplete."},
         ReceiveFault{"AnnouncesAHugeDataLength", [](auto& f) { f.announced_length = 0xFFFF; }, 0, false, false,
                      "Done. Press a key to continue..."}),
     [](const auto& test_case) { return test_case.param.what; });
@@ -106,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A flipped bit is stored as it came: the file differs from a clean one in
 // that byte and in the file checksum, nowhere else.
 TEST_F(LinkFaultTest, AFlippedDataBitIsStoredAsItCame) {
-  std::string clean_name = "CLEAN.92@", flipped_name = "FLIP.92@", description = "flip";
+  std::string clean_name = "CLEAN.92@", flipped_name = "FLIP.92@", description(42, ' ');
   ASSERT_EQ(getvar(clean_name.data(), description.data()), 0);
   calc().faults().flip = vcalc::FaultPlan::Flip{6, 0x10};
   ASSERT_EQ(getvar(flipped_name.data(), description.data()), 0);

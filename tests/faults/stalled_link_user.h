@@ -1,6 +1,6 @@
 // The virtual TI-92 behind LPT1, with a user at the keyboard who presses ESC
-// when the link stands still: a PC that reads the same status this many times
-// in a row, with no write of its own, waits for something that will not come
+// when the link stands still: a PC that reads the same status for a fifth of
+// a second, with no write of its own, waits for something that will not come
 // (the in-process calculator answers at once).
 #pragma once
 
@@ -9,23 +9,19 @@
 
 #include "platform/headless.h"
 #include "platform/lpt/virtual_device.h"
+#include "tests/fuzz/stall_watch.h"
 
 namespace faults {
 
 class StalledLinkUser final : public platform::lpt::Device {
  public:
-  static constexpr uint32_t kStallReads = 1 << 18;
-
   void write_data(uint8_t value) override {
-    reads_ = 0;
+    watch_.on_write();
     calculator_.write_data(value);
   }
   uint8_t read_status() override {
     const uint8_t status = calculator_.read_status();
-    if (status != last_) reads_ = 0;
-    last_ = status;
-    if (++reads_ >= kStallReads) {
-      reads_ = 0;
+    if (watch_.on_read(status)) {
       ++escapes_;
       if (platform::headless::pending_keys() == 0) platform::headless::push_key(27);
     }
@@ -39,8 +35,7 @@ class StalledLinkUser final : public platform::lpt::Device {
 
  private:
   platform::lpt::VirtualDevice calculator_;
-  uint32_t reads_ = 0;
-  uint8_t last_ = 0;
+  fuzz::StallWatch watch_{std::chrono::milliseconds(200)};
   int escapes_ = 0;
 };
 

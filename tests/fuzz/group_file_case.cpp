@@ -7,26 +7,23 @@
 #include "platform/lpt/virtual_device.h"
 #include "tests/fuzz/fuzz_cases.h"
 #include "tests/fuzz/fuzz_session.h"
+#include "tests/fuzz/stall_watch.h"
 
 namespace fuzz {
 namespace {
 
-// The virtual TI-92 answers at once, so a PC that waits this many status
-// reads in a row for a change waits for something that will not come; the
-// user then presses ESC, as at a real calculator.
+// The virtual TI-92 answers at once, so a PC that reads the same status for
+// a while waits for something that will not come; the user then presses
+// ESC, as at a real calculator.
 class PatientUser final : public platform::lpt::Device {
  public:
-  static constexpr uint32_t kStallReads = 1 << 20;
   void write_data(uint8_t value) override {
-    reads_ = 0;
+    watch_.on_write();
     calculator_.write_data(value);
   }
   uint8_t read_status() override {
     const uint8_t status = calculator_.read_status();
-    if (status != last_) reads_ = 0;
-    last_ = status;
-    if (++reads_ >= kStallReads) {
-      reads_ = 0;
+    if (watch_.on_read(status)) {
       if (platform::headless::pending_keys() == 0) platform::headless::push_key(27);
     }
     return status;
@@ -35,8 +32,7 @@ class PatientUser final : public platform::lpt::Device {
 
  private:
   platform::lpt::VirtualDevice calculator_;
-  uint32_t reads_ = 0;
-  uint8_t last_ = 0;
+  StallWatch watch_{std::chrono::milliseconds(50)};
 };
 
 constexpr std::size_t kSignatureLength = 11;

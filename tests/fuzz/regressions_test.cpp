@@ -67,7 +67,7 @@ TEST(PlaybackCalculatorTest, TheReceiveSeedIsAWholeTransfer) {
   fuzz::PlaybackCalculator& calculator = *device;
   fuzz::Session session(std::move(device));
   char filename[] = "SEED.92@";
-  char description[] = "seed";
+  char description[43] = "seed";  // the job writes all 42 bytes
   EXPECT_EQ(getvar(filename, description), 0);
   EXPECT_EQ(calculator.bytes_sent(), seed.size());
   EXPECT_EQ(calculator.bytes_received(), 16u) << "ACK and CTS for the header, ACK for the data, ACK for the end";
@@ -83,7 +83,7 @@ TEST(PlaybackCalculatorTest, AnInputCutShortEndsWithEscAndNoFile) {
   fuzz::PlaybackCalculator& calculator = *device;
   fuzz::Session session(std::move(device));
   char filename[] = "SEED.92@";
-  char description[] = "seed";
+  char description[43] = "seed";  // the job writes all 42 bytes
   EXPECT_EQ(getvar(filename, description), 2);
   EXPECT_GE(calculator.escapes(), 1);
   EXPECT_TRUE(fuzz::Session::files().empty());

@@ -26,7 +26,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -n "$targets" ] || targets="packet_reader receive group_file"
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 [ -n "$work" ] || work=$build/work
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
 
 clangxx=$(command -v clang++ || command -v clang++-14 || true)
 if [ -z "$clangxx" ]; then
