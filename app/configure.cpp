@@ -8,6 +8,7 @@
 
 #include "app/jobs.h"
 #include "app/startup.h"
+#include "app/trim.h"
 #include "link/wire.h"
 #include "platform/hardware.h"
 #include "userint/userint.h"
@@ -29,11 +30,6 @@ void prepare(char* path, const std::string& directory) {
   std::string shown = directory;
   if (shown.size() >= std::size_t(kFieldLength)) shown = "..." + shown.substr(shown.size() - (kFieldLength - 4));
   std::memcpy(path, shown.data(), shown.size());
-}
-
-void trim_trailing_blanks(char* s) {
-  std::size_t n = std::strlen(s);
-  while (n > 0 && s[n - 1] == ' ') s[--n] = '\0';
 }
 
 std::string current_directory() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/jobs.h"
+#include "app/trim.h"
 #include "link/getvar.h"
 #include "userint/userint.h"
 
@@ -10,12 +11,6 @@ namespace {
 
 constexpr int kNameLength = 8;
 constexpr int kDescriptionLength = 42;
-
-// Removes the blanks at the end of a name.
-void trim_trailing_blanks(char* s) {
-  std::size_t n = std::strlen(s);
-  while (n > 0 && s[n - 1] == ' ') s[--n] = '\0';
-}
 
 }  // namespace
 

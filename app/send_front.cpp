@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/jobs.h"
+#include "app/trim.h"
 #include "link/sendvar.h"
 #include "platform/dosdir.h"
 #include "userint/userint.h"
@@ -57,7 +58,7 @@ void SendGroupFile() {
     char filename[13];
     std::strncpy(filename, picker[choice], 12);
     filename[12] = '\0';
-    for (std::size_t n = std::strlen(filename); n > 0 && filename[n - 1] == ' ';) filename[--n] = '\0';
+    trim_trailing_blanks(filename);
     sendvar(filename);
   }
   for (int i = 0; i < deletia.Size(); ++i) FreeMem(deletia.Get(i));

@@ -15,6 +15,9 @@ namespace faults {
 
 class StalledLinkUser final : public platform::lpt::Device {
  public:
+  // The user presses ESC once the PC has read an unchanged status this long.
+  explicit StalledLinkUser(std::chrono::milliseconds patience = std::chrono::milliseconds(200)) : watch_{patience} {}
+
   void write_data(uint8_t value) override {
     watch_.on_write();
     calculator_.write_data(value);
@@ -35,7 +38,7 @@ class StalledLinkUser final : public platform::lpt::Device {
 
  private:
   platform::lpt::VirtualDevice calculator_;
-  fuzz::StallWatch watch_{std::chrono::milliseconds(200)};
+  fuzz::StallWatch watch_;
   int escapes_ = 0;
 };
 
