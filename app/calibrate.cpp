@@ -21,8 +21,12 @@ uint32_t passes_per_ten_microseconds(uint32_t passes_per_tick) {
 
 void calibrate_delay() {
   int32_t inittime = peek(0x0040, 0x006C);
-  // Skip the partial tick running now and the whole tick after it.
+  // Skip the partial tick running now and the whole tick after it, running
+  // the loop all the while: a processor that was idle (waiting for the key
+  // that ends the credits) takes a while to reach its full speed, and a count
+  // taken at a lower speed would make every later pause too short.
   while (ticks_since(inittime) < 2) {
+    pause_passes(kPassesPerRun);
   }
   uint32_t count = 0;
   while (ticks_since(inittime) < 3) {

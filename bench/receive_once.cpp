@@ -1,9 +1,11 @@
 // One receive of 64 KB from the in-process virtual TI-92, for comparing the
 // program with its terminal attached against the headless console: the same
 // binary code, linked once with each display. Writes its figures to the file
-// named by its argument:  seconds bits pause_seconds screen_writes
-// The terminal build counts the screen's writes to standard output (its
-// flushes) while the bits move; `make bench` runs it in a tmux pane and
+// named by its argument:
+//   seconds bits pause_seconds screen_writes display_seconds presents code
+// Each build times its display (bench/display_timer.h) while the bits move, and
+// the terminal build also counts the screen's writes to standard output (its
+// flushes); `make bench` runs it in a tmux pane and
 // presses the key after "Done".
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 
 #include "app/calibrate.h"
 #include "bench/bench_support.h"
+#include "bench/display_timer.h"
 #include "bench/wire_clock.h"
 #include "link/getvar.h"
 #include "link/wire.h"
@@ -48,7 +51,9 @@ int main(int argc, char** argv) {
 
   auto device = std::make_unique<platform::lpt::VirtualDevice>();
   device->calculator().emplace_behaviour<vcalc::Ti92>(bench::filled_memory());
-  auto clock = std::make_unique<bench::WireClock>(std::move(device), [] { return screen_writes.load(); });
+  auto clock = std::make_unique<bench::WireClock>(std::move(device), [] {
+    return bench::WireClock::Counters{screen_writes.load(std::memory_order_relaxed), bench::display_nanoseconds()};
+  });
   bench::WireClock& wire = *clock;
   platform::attach_lpt(0, std::move(clock));
   lpt_out = platform::kLptBases[0];
@@ -59,8 +64,10 @@ int main(int argc, char** argv) {
   unlink(name);
   std::FILE* out = std::fopen(result.c_str(), "w");
   if (!out) return 1;
-  std::fprintf(out, "%.9f %llu %.9f %llu %d\n", wire.timed_seconds(), static_cast<unsigned long long>(wire.timed_bits()),
-               wire.pause_seconds(), static_cast<unsigned long long>(wire.sampled()), code);
+  std::fprintf(out, "%.9f %llu %.9f %llu %.9f %llu %d\n", wire.timed_seconds(),
+               static_cast<unsigned long long>(wire.timed_bits()), wire.pause_seconds(),
+               static_cast<unsigned long long>(wire.sampled(0)), double(wire.sampled(1)) * 1e-9,
+               static_cast<unsigned long long>(bench::display_presents()), code);
   std::fclose(out);
   char here[4096];
   if (getcwd(here, sizeof here) && chdir("/") == 0) rmdir(here);

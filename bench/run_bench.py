@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from terminal_session import TerminalSession, tmux_available  # noqa: E402
 
 FIGURES = []
-PAIRS = 2  # headless and terminal receives, alternated
+PAIRS = 5  # headless and terminal receives, alternated
 
 
 def figure(what, value, unit, target, verdict):
@@ -37,16 +37,26 @@ def run_link_bench(build):
             figure(parts[1], float(parts[2]), parts[3], parts[4], parts[5])
 
 
+FRESH_CALIBRATIONS = 15
+
+
+def first_calibrations(build):
+    program = os.path.join(build, "bench", "calcwire-bench-first-calibration")
+    lengths = sorted(float(subprocess.run([program], stdout=subprocess.PIPE, text=True, check=True).stdout)
+                     for _ in range(FRESH_CALIBRATIONS))
+    middle = median(lengths)
+    figure("pause of a fresh process after 0.3 s idle, median", middle, "us",
+           "10 us +- 10 %% (%d processes; shortest %.2f, longest %.2f)" % (FRESH_CALIBRATIONS, lengths[0], lengths[-1]),
+           "ok" if 9.0 <= middle <= 11.0 else "MISS")
+
+
 def read_result(path):
     with open(path) as f:
-        seconds, bits, pause, writes, code = f.read().split()
+        seconds, bits, pause, writes, display, presents, code = f.read().split()
     if code != "0":
         raise RuntimeError("the receive did not complete")
-    # The share of the bit time that is the pause: the pause itself is left
-    # out, so the two runs compare fairly even where the pause came out
-    # differently long.
     return {"seconds": float(seconds), "bits": int(bits), "pause": float(pause), "writes": int(writes),
-            "efficiency": int(bits) * float(pause) / float(seconds)}
+            "display": float(display), "presents": int(presents)}
 
 
 def receive_headless(build, result):
@@ -63,6 +73,20 @@ def receive_in_terminal(build, result):
     return read_result(result)
 
 
+NOMINAL_PAUSE = 10e-6  # seconds
+
+
+def beyond_pause(run):
+    """Seconds a bit took beyond its pause: the handshake and all the rest."""
+    return run["seconds"] / run["bits"] - run["pause"]
+
+
+def median(values):
+    values = sorted(values)
+    middle = len(values) // 2
+    return values[middle] if len(values) % 2 else (values[middle - 1] + values[middle]) / 2
+
+
 def terminal_cost(build):
     with tempfile.TemporaryDirectory(prefix="calcwire-bench-") as directory:
         result = os.path.join(directory, "result")
@@ -70,9 +94,23 @@ def terminal_cost(build):
         for _ in range(PAIRS):
             headless.append(receive_headless(build, result))
             attached.append(receive_in_terminal(build, result))
-    slower = sum(h["efficiency"] for h in headless) / sum(t["efficiency"] for t in attached) - 1
+    # Within one run: the share of the transfer the program spent in its
+    # display (painting the screen, looking for keys), which the wire waited
+    # for. This is what the terminal costs, free of the machine's drift.
+    share = max(t["display"] / t["seconds"] for t in attached)
+    figure("time in the terminal display during the receive", 100 * share, "% of it",
+           "<= 5 %% (worst of %d runs)" % PAIRS, "ok" if share <= 0.05 else "MISS")
+    share = max(h["display"] / h["seconds"] for h in headless)
+    figure("time in the headless display during the receive", 100 * share, "% of it", "", "-")
+    # End to end, across runs: what each bit took beyond its pause, headless
+    # against attached, at the pause the calibration aims for. Comparing the
+    # bits' whole times instead would count a pause that came out differently
+    # long in the two runs as a cost. The median leaves out a pair that met a
+    # burst of load on the machine.
+    slower = median([(NOMINAL_PAUSE + beyond_pause(t)) / (NOMINAL_PAUSE + beyond_pause(h)) - 1
+                     for h, t in zip(headless, attached)])
     figure("terminal attached vs headless, 64 KB receive", 100 * slower, "% slower",
-           "<= 5 %% (mean of %d pairs)" % PAIRS, "ok" if slower <= 0.05 else "MISS")
+           "<= 5 %% (median of %d pairs, at a 10 us pause)" % PAIRS, "ok" if slower <= 0.05 else "MISS")
     flushes = max(t["writes"] / t["seconds"] for t in attached)
     figure("screen flushes a second during the receive", flushes, "/s", "<= 60 (the eye's rate)",
            "ok" if flushes <= 60 else "MISS")
@@ -146,8 +184,9 @@ def main():
     build = os.path.abspath(sys.argv[1])
     when = time.strftime("%Y-%m-%d %H:%M")
     where = machine()
-    print("running the benchmarks (about two minutes) ...", file=sys.stderr, flush=True)
+    print("running the benchmarks (about four minutes) ...", file=sys.stderr, flush=True)
     run_link_bench(build)
+    first_calibrations(build)
     if tmux_available():
         terminal_cost(build)
         start_up(build)

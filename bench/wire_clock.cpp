@@ -5,7 +5,7 @@
 
 namespace bench {
 
-WireClock::WireClock(std::unique_ptr<platform::lpt::Device> inner, std::function<uint64_t()> sample)
+WireClock::WireClock(std::unique_ptr<platform::lpt::Device> inner, std::function<Counters()> sample)
     : inner_(std::move(inner)), sample_(std::move(sample)) {}
 
 double WireClock::timed_seconds() const { return double(last_ns_ - first_ns_ - pause_ns_) * 1e-9; }
@@ -16,7 +16,7 @@ void WireClock::reset(uint64_t first, uint64_t last) {
   bit_writes_ = 0;
   timed_ = 0;
   first_ns_ = last_ns_ = 0;
-  first_sample_ = last_sample_ = 0;
+  first_sample_ = last_sample_ = Counters{};
   sample_pause_ = false;
   pause_ns_ = pending_ns_ = 0;
   pauses_ = pending_pauses_ = 0;
@@ -38,7 +38,7 @@ void WireClock::write_data(uint8_t value) {
   uint64_t index = bit_writes_++;
   if (index < first_index_ || index >= last_index_) return;
   int64_t now = platform::clock::now_ns();
-  uint64_t sample = sample_ ? sample_() : 0;
+  Counters sample = sample_ ? sample_() : Counters{};
   if (timed_++ == 0) {
     first_ns_ = now;
     first_sample_ = sample;

@@ -10,6 +10,7 @@
 // the time of those samples out of the job's time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,9 +22,11 @@ namespace bench {
 
 class WireClock final : public platform::lpt::Device {
  public:
-  // `sample` (optional) is read at the first and at every later bit write, for
-  // a figure that must cover the same span as the wire time.
-  explicit WireClock(std::unique_ptr<platform::lpt::Device> inner, std::function<uint64_t()> sample = {});
+  // Counters read with the bit writes, for figures that must cover the same
+  // span as the wire time.
+  using Counters = std::array<uint64_t, 2>;
+  // `sample` (optional) is read at the first and at every later bit write.
+  explicit WireClock(std::unique_ptr<platform::lpt::Device> inner, std::function<Counters()> sample = {});
 
   void write_data(uint8_t value) override;
   uint8_t read_status() override { return inner_->read_status(); }
@@ -39,7 +42,8 @@ class WireClock final : public platform::lpt::Device {
   uint64_t timed_bits() const { return timed_ > 0 ? timed_ - 1 : 0; }
   // Between them, without the timed pauses.
   double timed_seconds() const;
-  uint64_t sampled() const { return last_sample_ - first_sample_; }
+  // How much counter `i` grew between the first and the last timed bit.
+  uint64_t sampled(int i) const { return last_sample_[i] - first_sample_[i]; }
   // The mean length of the pauses timed during the job (0 when none was).
   double pause_seconds() const { return pauses_ > 0 ? double(pause_ns_) * 1e-9 / double(pauses_) : 0; }
 
@@ -49,15 +53,15 @@ class WireClock final : public platform::lpt::Device {
 
  private:
   std::unique_ptr<platform::lpt::Device> inner_;
-  std::function<uint64_t()> sample_;
+  std::function<Counters()> sample_;
   uint64_t first_index_ = 0;
   uint64_t last_index_ = UINT64_MAX;
   uint64_t bit_writes_ = 0;
   uint64_t timed_ = 0;
   int64_t first_ns_ = 0;
   int64_t last_ns_ = 0;
-  uint64_t first_sample_ = 0;
-  uint64_t last_sample_ = 0;
+  Counters first_sample_{};
+  Counters last_sample_{};
   bool sample_pause_ = false;   // the next release is followed by a timed pause
   int64_t pause_ns_ = 0;        // timed pauses between the first and the last timed bit
   uint64_t pauses_ = 0;
