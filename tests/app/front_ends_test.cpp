@@ -16,15 +16,16 @@
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/lpt/virtual_device.h"
-#include "tests/app/screen_script.h"
 #include "tests/link/fake_calculator.h"
+#include "tests/support/key_waits.h"
+#include "tests/support/scripted_keys.h"
 #include "userint/userint.h"
 
 namespace {
 
-using test::kDown;
-using test::kEnter;
-using test::kEsc;
+using scripted::kDown;
+using scripted::kEnter;
+using scripted::kEsc;
 using test::screen_contains;
 using test::text_at;
 
@@ -73,7 +74,7 @@ struct NameCase {
 class ReceiveNameTest : public FrontEndTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(ReceiveNameTest, TheTypedNameBecomesTheFileName) {
-  test::ScreenScript script({
+  test::KeyWaits script({
       {[] { EXPECT_TRUE(screen_contains("Enter filename for forthcoming variables")); },
        std::string(GetParam().typed) + kEnter + "my backup" + kEnter},
       {[] { EXPECT_TRUE(screen_contains("Done. Press a key to continue...")) << test::screen_text(); }, " "},
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ReceiveNameTest,
                                            NameCase{"", ".92@"}, NameCase{"abcdefgh", "ABCDEFGH.92@"}));
 
 TEST_F(FrontEndTest, EscInTheReceiveFormReceivesNothing) {
-  test::ScreenScript script({{nullptr, std::string("abc") + kEsc}});
+  test::KeyWaits script({{nullptr, std::string("abc") + kEsc}});
   GetGroupFile();
   EXPECT_TRUE(script.finished());
   EXPECT_TRUE(fs::is_empty(dir));
@@ -112,7 +113,7 @@ TEST_F(FrontEndTest, TheSendListIsSortedShowsDescriptionsAndOnlyWholeHeads) {
   auto fake = std::make_unique<test::FakeCalculator>();
   test::FakeCalculator* wire = fake.get();
   platform::attach_lpt(0, std::move(fake));
-  test::ScreenScript script({
+  test::KeyWaits script({
       {[] {
          EXPECT_EQ(test::shown_at(8, 8, 30), "A.92@           \xB3" "first        ");
          EXPECT_EQ(test::shown_at(8, 9, 30), "B.92@           \xB3" "second file  ");
@@ -131,7 +132,7 @@ TEST_F(FrontEndTest, ChoosingALineSendsThatFile) {
   std::vector<uint8_t> empty = group_file_head("empty");
   empty.insert(empty.end(), {0, 0, 0, 0});  // byte count 0, checksum 0
   write_file("A.92@", empty);
-  test::ScreenScript script({
+  test::KeyWaits script({
       {nullptr, kEnter},
       {[] { EXPECT_TRUE(screen_contains("Press a key when calculator is ready to begin receiving.")); }, " "},
       {[] { EXPECT_TRUE(screen_contains("Sending file \"A.92@\"")); }, " "},
@@ -151,7 +152,7 @@ class ConfigurationTest : public FrontEndTest {
 };
 
 TEST_F(ConfigurationTest, ThePortListHoldsOnlyThePortsThatAreThere) {
-  test::ScreenScript script({
+  test::KeyWaits script({
       {[] {
          EXPECT_TRUE(screen_contains("Configuration"));
          EXPECT_NE(text_at(19, 12, 59).find(fs::current_path().string()), std::string::npos);
@@ -177,10 +178,10 @@ TEST_F(ConfigurationTest, AcceptingAppliesThePortAndTheDirectory) {
   std::string wanted = (dir / "data").string();
   std::string clear_field;
   for (int i = 0; i < 60; ++i) clear_field += std::string("\0\x53", 2);  // DEL
-  test::ScreenScript script({
+  test::KeyWaits script({
       {nullptr, clear_field + "data" + kDown},
       {nullptr, kDown + kEnter},
-      {nullptr, test::kF10},
+      {nullptr, scripted::kF10},
   });
   configure();
   EXPECT_TRUE(script.finished());
@@ -191,10 +192,10 @@ TEST_F(ConfigurationTest, AcceptingAppliesThePortAndTheDirectory) {
 
 TEST_F(ConfigurationTest, AFailedDirectoryChangeShowsTheErrorAndKeepsThePortChoice) {
   fs::path start = fs::current_path();
-  test::ScreenScript script({
+  test::KeyWaits script({
       {nullptr, std::string("/no/such") + kDown},  // typed in front of the directory: no such place
       {nullptr, kDown + kEnter},
-      {nullptr, test::kF10},
+      {nullptr, scripted::kF10},
       {[] { EXPECT_TRUE(screen_contains("Could not change directory")); }, " "},
       {nullptr, kEsc},  // the dialog runs again; cancel it
   });

@@ -2,16 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "app/menu.h"
-#include "tests/app/screen_script.h"
+#include "tests/support/key_waits.h"
+#include "tests/support/scripted_keys.h"
 #include "userint/userint.h"
 
 namespace {
 
 using test::attr_at;
 using test::char_at;
-using test::kDown;
-using test::kEnter;
-using test::kEsc;
+using scripted::kDown;
+using scripted::kEnter;
+using scripted::kEsc;
 using test::screen_contains;
 using test::text_at;
 
@@ -36,7 +37,7 @@ class MenuTest : public ::testing::Test {
 
 TEST_F(MenuTest, ShowsItsFiveEntriesAndQuitsOnlyWithYes) {
   int questions = 0;
-  test::ScreenScript script({
+  test::KeyWaits script({
       {[] {
          EXPECT_EQ(text_at(21, 9, 39).find("Calcwire main menu") != std::string::npos, true);
          const char* entries[] = {"Send a group file", "Receive a group file", "Screen shot", "Program configuration", "Quit"};
@@ -55,7 +56,7 @@ TEST_F(MenuTest, ShowsItsFiveEntriesAndQuitsOnlyWithYes) {
 }
 
 TEST_F(MenuTest, TheQuitQuestionSpansColumnsFiveToSeventyFiveOnRowsNineToFourteen) {
-  test::ScreenScript script({
+  test::KeyWaits script({
       {nullptr, kEsc},
       {[] {
          EXPECT_TRUE(asks_to_quit());
@@ -72,7 +73,7 @@ TEST_F(MenuTest, TheQuitQuestionSpansColumnsFiveToSeventyFiveOnRowsNineToFourtee
 }
 
 TEST_F(MenuTest, EachEntryRunsItsJobWithTheMenuGreyedAndTheBarStaysOnIt) {
-  test::ScreenScript script({
+  test::KeyWaits script({
       {nullptr, kDown + kEnter},  // "Receive a group file"
       {[] {
          EXPECT_EQ(jobs_run[1], 1);
@@ -82,7 +83,7 @@ TEST_F(MenuTest, EachEntryRunsItsJobWithTheMenuGreyedAndTheBarStaysOnIt) {
        kEnter},  // the same entry again
       {nullptr, std::string(kDown) + kEnter},  // "Screen shot"
       {nullptr, kDown + kEnter},               // "Program configuration"
-      {nullptr, test::kUp + test::kUp + test::kUp + kEnter},  // "Send a group file"
+      {nullptr, scripted::kUp + scripted::kUp + scripted::kUp + kEnter},  // "Send a group file"
       {[] { EXPECT_EQ(attr_at(30, 11), ReverseColor(MENUS)); }, kEsc},
       {nullptr, kEnter},
   });

@@ -176,7 +176,7 @@ TEST_P(ReceiveExchangeTest, AnswersStoresAndReports) {
   test::FakeCalculator& calc = port.fake();
   calc.send(c.first);
   for (const Reply& r : c.replies) calc.reply_after(r.after_pc_bytes, r.bytes);
-  test::KeyAnswers keys({" "});
+  test::KeyWaits keys({" "});
 
   EXPECT_EQ(receive(target()), 0);
 
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Exchanges, ReceiveExchangeTest, ::testing::ValuesIn(exc
 
 TEST_F(ReceiveTest, EscBeforeAnythingArrivesLeavesNoFile) {
   port.fake();  // silent: it presses ESC once the PC has waited long enough
-  test::KeyAnswers keys({" "});
+  test::KeyWaits keys({" "});
 
   EXPECT_EQ(receive(target()), 2);
 
@@ -215,7 +215,7 @@ TEST_F(ReceiveTest, AnAbortedReceiveLeavesTheOldFileAsItWas) {
   test::put_file(target(), old);
   test::FakeCalculator& calc = port.fake();
   calc.send(header_packet("x", 10));  // then silence, and ESC
-  test::KeyAnswers keys({" "});
+  test::KeyWaits keys({" "});
 
   EXPECT_EQ(receive(target()), 2);
 
@@ -229,7 +229,7 @@ TEST_F(ReceiveTest, AnAbortedReceiveLeavesTheOldFileAsItWas) {
 TEST_F(ReceiveTest, ACompletedReceiveReplacesTheOldFile) {
   test::put_file(target(), image().header("old", 0x0C, 10).data(stored(kX)).bytes());
   port.fake().send(calc_short(CMD_EOT));
-  test::KeyAnswers keys({" "});
+  test::KeyWaits keys({" "});
 
   EXPECT_EQ(receive(target()), 0);
 
@@ -241,7 +241,7 @@ TEST_F(ReceiveTest, ACompletedReceiveReplacesTheOldFile) {
 TEST_F(ReceiveTest, AFileThatCannotBeCreatedEndsAtOnceWithoutAKey) {
   test::FakeCalculator& calc = port.fake();
   calc.send(calc_short(CMD_EOT));
-  test::KeyAnswers keys({});
+  test::KeyWaits keys;
 
   EXPECT_EQ(receive(dir.file("missing/BACKUP.92@")), 1);
 
@@ -299,7 +299,7 @@ TEST_P(ReceiveFullDiskTest, EndsIncompleteAndKeepsTheOldFile) {
     calc.reply_after(8, calc_short(CMD_ACK) + data_packet(var));
     calc.reply_after(12, calc_short(CMD_EOT));
   }
-  test::KeyAnswers keys({" "});
+  test::KeyWaits keys({" "});
 
   int result = 0;
   {

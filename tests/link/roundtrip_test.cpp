@@ -31,17 +31,17 @@ class RoundTripTest : public ::testing::Test {
   int receive() {
     std::string name = path();
     std::string description = test::description();
-    test::KeyAnswers keys({" "});
+    test::KeyWaits keys({" "});
     int result = getvar(name.data(), description.data());
-    EXPECT_TRUE(keys.all_used());
+    EXPECT_TRUE(keys.finished());
     EXPECT_EQ(test::occurrences(keys.last_screen(), "Done. Press a key to continue..."), 1) << keys.last_screen();
     return result;
   }
   int send() {
     std::string name = path();
-    test::KeyAnswers keys({" ", " "});
+    test::KeyWaits keys({" ", " "});
     int result = sendvar(name.data());
-    EXPECT_TRUE(keys.all_used());
+    EXPECT_TRUE(keys.finished());
     EXPECT_EQ(test::occurrences(keys.last_screen(), "Done. Press a key to continue..."), 1) << keys.last_screen();
     EXPECT_EQ(test::occurrences(keys.last_screen(), "rejected"), 0) << keys.last_screen();
     return result;
@@ -89,7 +89,7 @@ TEST_F(RoundTripTest, AVariableTheCalculatorRefusesIsLeftOutAndTheRestArrive) {
   ti92().faults().refuse_names = {refused};
 
   std::string name = path();
-  test::KeyAnswers keys({" ", " "});
+  test::KeyWaits keys({" ", " "});
   EXPECT_EQ(sendvar(name.data()), 0);
 
   samples.erase(samples.begin() + 1);

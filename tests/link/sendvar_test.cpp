@@ -78,14 +78,14 @@ class SendEmptyTest : public SendTest, public ::testing::WithParamInterface<std:
 TEST_P(SendEmptyTest, SendsOnlyTheEndOfTransmissionAndWaitsForItsAcknowledgement) {
   test::FakeCalculator& calc = port.fake();
   calc.reply_after(4, calc_short(CMD_ACK) + Bytes{kAfter});
-  test::KeyAnswers keys({GetParam(), " "});
+  test::KeyWaits keys({GetParam(), " "});
 
   EXPECT_EQ(send(file_of({})), 0);
 
   EXPECT_EQ(calc.received(), eot(0));
   ASSERT_EQ(keys.screens().size(), 2u);
-  EXPECT_EQ(test::occurrences(keys.screens()[0], kPrompt), 1) << keys.screens()[0];
-  EXPECT_EQ(test::occurrences(keys.screens()[1], kDone), 1) << keys.screens()[1];
+  EXPECT_EQ(test::occurrences(keys.screens()[0].text(), kPrompt), 1) << keys.screens()[0].text();
+  EXPECT_EQ(test::occurrences(keys.screens()[1].text(), kDone), 1) << keys.screens()[1].text();
   expect_in_step();
 }
 
@@ -108,13 +108,13 @@ TEST_F(SendTest, ARefusedVariableIsSkippedAndNotCounted) {
   sent += kPcAck.size() + bb.data_packet().size();
   calc.reply_after(sent, calc_short(CMD_ACK));
   calc.reply_after(wire.size(), calc_short(CMD_ACK) + Bytes{kAfter});
-  test::KeyAnswers keys({" ", " "});
+  test::KeyWaits keys({" ", " "});
 
   EXPECT_EQ(send(file_of({a, bb})), 0);
 
   EXPECT_EQ(calc.received(), wire);
   ASSERT_EQ(keys.screens().size(), 2u);
-  const std::string& done = keys.screens()[1];
+  const std::string& done = keys.screens()[1].text();
   EXPECT_EQ(test::occurrences(done, "  sending \"a\""), 1) << done;
   EXPECT_EQ(test::occurrences(done, "  sending \"bb\""), 1) << done;
   EXPECT_EQ(test::occurrences(done, "    \xAD Variable rejected !"), 1) << done;
@@ -129,16 +129,16 @@ TEST_F(SendTest, ACheckSumErrorStopsTheTransferWithoutAnEndOfTransmission) {
   calc.reply_after(a.header_packet().size(), calc_short(CMD_ACK) + calc_short(CMD_ASKFORDATA));
   const Bytes wire = a.header_packet() + kPcAck + a.data_packet();
   calc.reply_after(wire.size(), calc_short(CMD_CHECKSUM_ERROR) + Bytes{kAfter});
-  test::KeyAnswers keys({" ", " ", " "});
+  test::KeyWaits keys({" ", " ", " "});
 
   EXPECT_EQ(send(file_of({a, b})), 0);
 
   EXPECT_EQ(calc.received(), wire) << "neither the second variable nor the end of transmission";
   EXPECT_EQ(abortcode, 2);
   ASSERT_EQ(keys.screens().size(), 3u);
-  EXPECT_EQ(test::occurrences(keys.screens()[1], "    CHECKSUM ERROR (press a key)"), 1) << keys.screens()[1];
-  EXPECT_EQ(test::occurrences(keys.screens()[1], kDone), 0);
-  EXPECT_EQ(test::occurrences(keys.screens()[2], kDone), 1) << keys.screens()[2];
+  EXPECT_EQ(test::occurrences(keys.screens()[1].text(), "    CHECKSUM ERROR (press a key)"), 1) << keys.screens()[1].text();
+  EXPECT_EQ(test::occurrences(keys.screens()[1].text(), kDone), 0);
+  EXPECT_EQ(test::occurrences(keys.screens()[2].text(), kDone), 1) << keys.screens()[2].text();
   abortcode = 0;
   expect_in_step();
 }
@@ -148,14 +148,14 @@ TEST_F(SendTest, EscInTheMiddleSendsNoEndOfTransmission) {
   test::FakeCalculator& calc = port.fake();
   // It acknowledges the header and then never asks for the data: ESC.
   calc.reply_after(a.header_packet().size(), calc_short(CMD_ACK));
-  test::KeyAnswers keys({" ", " "});
+  test::KeyWaits keys({" ", " "});
 
   EXPECT_EQ(send(file_of({a})), 0);
 
   EXPECT_EQ(calc.received(), a.header_packet());
   EXPECT_EQ(abortcode, 1);
   ASSERT_EQ(keys.screens().size(), 2u);
-  EXPECT_EQ(test::occurrences(keys.screens()[1], kDone), 1) << keys.screens()[1];
+  EXPECT_EQ(test::occurrences(keys.screens()[1].text(), kDone), 1) << keys.screens()[1].text();
 }
 
 // --- Files it does not send ------------------------------------------------
@@ -172,7 +172,7 @@ class SendUnsentTest : public SendTest, public ::testing::WithParamInterface<Uns
 TEST_P(SendUnsentTest, EndsAtOnceWithoutAKeyOrAByte) {
   if (!GetParam().content.empty()) test::put_file(path(), GetParam().content);
   test::FakeCalculator& calc = port.fake();
-  test::KeyAnswers keys({});
+  test::KeyWaits keys;
 
   EXPECT_EQ(send(path()), GetParam().result);
 

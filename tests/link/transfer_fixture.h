@@ -1,6 +1,6 @@
-// What the receive and send tests share: a directory of their own, the keys a
-// user types whenever a job waits (with the screen as it stood then), the
-// calculator's packets as bytes, and group files built from the format alone.
+// What the receive and send tests share: the keys a user types whenever a job
+// waits (tests/support/key_waits.h), the calculator's packets as bytes, group
+// files built from the format alone, and the port.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "platform/lpt/virtual_device.h"
 #include "tests/link/fake_calculator.h"
 #include "tests/link/groupfile_fixture.h"
+#include "tests/support/key_waits.h"
 #include "vcalc/variable.h"
 
 namespace test {
@@ -26,59 +27,6 @@ namespace test {
 // Status reads in a row without the scripted calculator moving before it
 // presses ESC; a working exchange never needs more than a few.
 constexpr int kStuckReads = 2000;
-
-inline uint8_t screen_char(int column, int row) {
-  return peekb(0xB800, uint16_t((row - 1) * 160 + (column - 1) * 2));
-}
-
-inline std::string whole_screen() {
-  std::string s;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) s += char(screen_char(column, row));
-    s += '\n';
-  }
-  return s;
-}
-
-inline int occurrences(const std::string& text, const std::string& needle) {
-  int found = 0;
-  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++found;
-  return found;
-}
-
-// Answers every wait for a key with the next of `keys`, keeping the screen as
-// the user saw it at that wait. A wait beyond the keys is a failure; ESC then
-// gets the job out.
-class KeyAnswers {
- public:
-  explicit KeyAnswers(std::vector<std::string> keys) : keys_(std::move(keys)) {
-    platform::discard_keys();
-    platform::headless::set_key_wait_hook([this] { answer(); });
-  }
-  ~KeyAnswers() { platform::headless::set_key_wait_hook(nullptr); }
-  KeyAnswers(const KeyAnswers&) = delete;
-  KeyAnswers& operator=(const KeyAnswers&) = delete;
-
-  // The screen at each wait, in order.
-  const std::vector<std::string>& screens() const { return screens_; }
-  std::string last_screen() const { return screens_.empty() ? std::string() : screens_.back(); }
-  bool all_used() const { return next_ == keys_.size(); }
-
- private:
-  void answer() {
-    screens_.push_back(whole_screen());
-    if (next_ < keys_.size()) {
-      platform::headless::push_keys(keys_[next_++]);
-      return;
-    }
-    ADD_FAILURE() << "a wait for a key nobody planned:\n" << screens_.back();
-    platform::headless::push_keys("\x1b");
-  }
-
-  std::vector<std::string> keys_;
-  std::size_t next_ = 0;
-  std::vector<std::string> screens_;
-};
 
 // --- The calculator's side as bytes ----------------------------------------
 

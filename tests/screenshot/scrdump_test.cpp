@@ -15,8 +15,9 @@
 #include "platform/console.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
-#include "tests/app/screen_script.h"
 #include "tests/link/fake_calculator.h"
+#include "tests/support/key_waits.h"
+#include "tests/support/scripted_keys.h"
 #include "userint/userint.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ScrdumpTest, CaptureAsksOnceReadsTheWholePacketDrawsItAndAcknowledgesWhol
   std::vector<uint8_t> display = known_display();
   calc->reply_after(4, screen_reply(display));
   abortcode = 1;  // left by an earlier ESC: the capture must not be cut short by it
-  test::ScreenScript script({
+  test::KeyWaits script({
       {[] {
          EXPECT_EQ(bios_getvideomode(), 0x13);
          EXPECT_EQ(directvideo, 0);
@@ -141,7 +142,7 @@ TEST_F(ScrdumpTest, CaptureAsksOnceReadsTheWholePacketDrawsItAndAcknowledgesWhol
 TEST_F(ScrdumpTest, SaveWritesTheBmpAndBringsThePictureBack) {
   std::vector<uint8_t> display = known_display();
   calc->reply_after(4, screen_reply(display));
-  test::ScreenScript script({
+  test::KeyWaits script({
       {nullptr, "c"},
       {nullptr, "s"},
       {[] { EXPECT_TRUE(test::screen_contains("Enter filename to save image to")); }, "abc\r"},
@@ -191,7 +192,7 @@ TEST_F(ScrdumpTest, SaveWritesTheBmpAndBringsThePictureBack) {
 }
 
 TEST_F(ScrdumpTest, ABlankNameGivesTheErrorBoxAndNoFile) {
-  test::ScreenScript script({
+  test::KeyWaits script({
       {nullptr, "s"},
       {nullptr, "\r"},
       {[] { EXPECT_TRUE(test::screen_contains("Unable to open output file")); }, " "},
@@ -204,7 +205,7 @@ TEST_F(ScrdumpTest, ABlankNameGivesTheErrorBoxAndNoFile) {
 }
 
 TEST_F(ScrdumpTest, ASaveBeforeAnyCaptureGivesAWhitePicture) {
-  test::ScreenScript script({{nullptr, "s"}, {nullptr, "W\r"}, {nullptr, "q"}});
+  test::KeyWaits script({{nullptr, "s"}, {nullptr, "W\r"}, {nullptr, "q"}});
   scrdump();
   std::FILE* f = std::fopen("W.BMP", "rb");
   ASSERT_NE(f, nullptr);
@@ -218,7 +219,7 @@ TEST_F(ScrdumpTest, EscLeavesACalculatorThatStopsSendingAndTheKeyMenuComesBack) 
   std::vector<uint8_t> display = known_display();
   calc->reply_after(4, screen_reply(display, 1000));  // it stops after 1,000 display bytes
   calc->esc_when_stuck(100000);
-  test::ScreenScript script({
+  test::KeyWaits script({
       {nullptr, "c"},
       {[] { EXPECT_EQ(bios_getvideomode(), 0x13); }, "q"},
   });
@@ -229,7 +230,7 @@ TEST_F(ScrdumpTest, EscLeavesACalculatorThatStopsSendingAndTheKeyMenuComesBack) 
 
 TEST_F(ScrdumpTest, FunctionKeysWhoseSecondCodeIsAMenuLetterActAsThatLetter) {
   // Page Down is 0 then 0x51, 'Q': it quits.
-  test::ScreenScript script({{nullptr, std::string("\0\x51", 2)}});
+  test::KeyWaits script({{nullptr, std::string("\0\x51", 2)}});
   scrdump();
   EXPECT_TRUE(script.finished());
   expect_text_screen_back();

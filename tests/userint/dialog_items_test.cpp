@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "platform/control.h"
-#include "scripted_keys.h"
-#include "wait_watcher.h"
+#include "tests/support/key_waits.h"
+#include "tests/support/scripted_keys.h"
 #include "widget_fixture.h"
 
 namespace {
 
 using namespace scripted;
+using test::KeyWaits;
+using test::ScreenCopy;
 using test_cells::AttrAt;
 using test_cells::CharAt;
 
@@ -126,9 +128,9 @@ using YesNoWaitTest = WidgetTest;
 TEST_F(YesNoWaitTest, TheFieldIsHighlightedOverItsFullWidthWhileItWaits) {
   YesNoField field(20, 30, 11, MENUS, 0);
   std::vector<uint8_t> before = test_cells::Snapshot();
-  WaitWatcher watcher({"y"});
+  KeyWaits watcher({"y"});
   EXPECT_EQ(field.Doit(), DARROW);
-  watcher.Join();
+  watcher.stop();
   ASSERT_EQ(watcher.screens().size(), 1u);
   const ScreenCopy& screen = watcher.screens()[0];
   EXPECT_EQ(screen.Row(11, 20, 22), "No ");
@@ -260,9 +262,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, SListFieldKeyTest,
 
 TEST_F(SListFieldTest, TheHighlightCoversTheFieldAndTheDialogIsGreyedUnderThePopUp) {
   SListField& f = MakeField(0, "LONGER");
-  WaitWatcher watcher({kEnter, kDown + kDown + kEnter});
+  KeyWaits watcher({kEnter, kDown + kDown + kEnter});
   EXPECT_EQ(f.Doit(), DARROW);
-  watcher.Join();
+  watcher.stop();
   ASSERT_EQ(watcher.screens().size(), 2u);
 
   const ScreenCopy& waiting = watcher.screens()[0];

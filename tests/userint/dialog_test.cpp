@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 #include "widget_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/control.h"
-#include "scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 #include "widget_fixture.h"
 
 namespace {

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "scripted_keys.h"
-#include "wait_watcher.h"
+#include "tests/support/key_waits.h"
+#include "tests/support/scripted_keys.h"
 #include "widget_fixture.h"
 
 namespace {
 
 using namespace scripted;
+using test::KeyWaits;
+using test::ScreenCopy;
 using test_cells::AttrAt;
 using test_cells::CharAt;
 
@@ -37,9 +39,9 @@ std::string Padded(const std::string& text, int width) {
 // ---- Error
 
 TEST_F(MessagesTest, TheErrorBoxShowsItsThreeTextsUnderHeadings) {
-  WaitWatcher watcher({kEnter});
+  KeyWaits watcher({kEnter});
   Error("Disk full", "No room left for the file", "The file is lost");
-  watcher.Join();
+  watcher.stop();
   ASSERT_EQ(watcher.screens().size(), 1u);
   const ScreenCopy& screen = watcher.screens()[0];
   const uint8_t white_on_red = NormalColor(ERRORS);
@@ -117,9 +119,9 @@ class YesOrNoWindowTest : public MessagesTest, public ::testing::WithParamInterf
 
 TEST_P(YesOrNoWindowTest, TheWindowFitsTheTitleAndTheListFillsItsInterior) {
   const QuestionCase& c = GetParam();
-  WaitWatcher watcher({kEnter});
+  KeyWaits watcher({kEnter});
   EXPECT_EQ(YesOrNo(c.title.c_str(), 1), 0);
-  watcher.Join();
+  watcher.stop();
   ASSERT_EQ(watcher.screens().size(), 1u);
   const ScreenCopy& screen = watcher.screens()[0];
 
@@ -162,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MessagesTest, ALongerTitleIsShownCutSoTheWindowStaysOnTheScreen) {
   std::string title = std::string(75, 'a') + std::string(40, 'b');
-  WaitWatcher watcher({kDown + kEnter});
+  KeyWaits watcher({kDown + kEnter});
   EXPECT_EQ(YesOrNo(title.c_str(), 0), 1);
-  watcher.Join();
+  watcher.stop();
   ASSERT_EQ(watcher.screens().size(), 1u);
   const ScreenCopy& screen = watcher.screens()[0];
   EXPECT_EQ(screen.CharAt(1, 9), static_cast<uint8_t>(DVDHUL));

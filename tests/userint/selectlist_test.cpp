@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "scripted_keys.h"
-#include "wait_watcher.h"
+#include "tests/support/key_waits.h"
+#include "tests/support/scripted_keys.h"
 #include "widget_fixture.h"
 
 namespace {
 
 using namespace scripted;
+using test::KeyWaits;
+using test::ScreenCopy;
 using test_cells::AttrAt;
 using test_cells::CharAt;
 
@@ -144,9 +146,9 @@ TEST_F(SelectListTest, TheWholeRectangleAndNothingElseIsDrawn) {
 
 TEST_F(SelectListTest, TheBarCoversTheTextColumnsOfItsRowWhileWaiting) {
   SelectList& sl = Make(6);
-  WaitWatcher watcher({kDown, kEsc});
+  KeyWaits watcher({kDown, kEsc});
   EXPECT_EQ(sl.Doit(), -1);
-  watcher.Join();
+  watcher.stop();
   ASSERT_EQ(watcher.screens().size(), 2u);
   for (int wait = 0; wait < 2; ++wait) {
     const ScreenCopy& screen = watcher.screens()[static_cast<std::size_t>(wait)];
@@ -162,9 +164,9 @@ TEST_F(SelectListTest, TheBarCoversTheTextColumnsOfItsRowWhileWaiting) {
 
 TEST_F(SelectListTest, AnEmptyListShowsTheBarOnItsTopRowAndOnlyEscEndsIt) {
   SelectList& sl = Make(0);
-  WaitWatcher watcher({kEnter, kDown, kEsc});
+  KeyWaits watcher({kEnter, kDown, kEsc});
   EXPECT_EQ(sl.Doit(), -1);
-  watcher.Join();
+  watcher.stop();
   ASSERT_EQ(watcher.screens().size(), 3u);
   for (const ScreenCopy& screen : watcher.screens()) {
     for (int x = kTextStart; x <= kListRight; ++x) EXPECT_EQ(screen.AttrAt(x, kListTop), ReverseColor(MENUS)) << x;
