@@ -10,7 +10,6 @@ namespace bench {
 namespace {
 
 uint64_t spent_ns = 0;
-uint64_t presents = 0;
 
 // Passes every call on and adds up the time it took.
 class TimedDisplay final : public platform::Display {
@@ -22,7 +21,6 @@ class TimedDisplay final : public platform::Display {
     int64_t start = platform::clock::now_ns();
     inner_->present(screen);
     spent_ns += uint64_t(platform::clock::now_ns() - start);
-    ++presents;
   }
   void read_keys(std::deque<uint8_t>& keys, int timeout_ms) override {
     // A wait for a key is the user's time, not the display's.
@@ -41,7 +39,6 @@ class TimedDisplay final : public platform::Display {
 }  // namespace
 
 uint64_t display_nanoseconds() { return spent_ns; }
-uint64_t display_presents() { return presents; }
 
 }  // namespace bench
 

@@ -8,9 +8,8 @@
 
 namespace bench {
 
-// Nanoseconds spent inside the display so far, and how many screens it was
-// shown. Both only grow; read them at two moments for a span.
+// Nanoseconds spent inside the display so far. It only grows; read it at two
+// moments for a span.
 uint64_t display_nanoseconds();
-uint64_t display_presents();
 
 }  // namespace bench

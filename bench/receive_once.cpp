@@ -2,7 +2,7 @@
 // program with its terminal attached against the headless console: the same
 // binary code, linked once with each display. Writes its figures to the file
 // named by its argument:
-//   seconds bits pause_seconds screen_writes display_seconds presents code
+//   seconds bits pause_seconds screen_writes display_seconds code
 // Each build times its display (bench/display_timer.h) while the bits move, and
 // the terminal build also counts the screen's writes to standard output (its
 // flushes); `make bench` runs it in a tmux pane and
@@ -64,10 +64,9 @@ int main(int argc, char** argv) {
   unlink(name);
   std::FILE* out = std::fopen(result.c_str(), "w");
   if (!out) return 1;
-  std::fprintf(out, "%.9f %llu %.9f %llu %.9f %llu %d\n", wire.timed_seconds(),
+  std::fprintf(out, "%.9f %llu %.9f %llu %.9f %d\n", wire.timed_seconds(),
                static_cast<unsigned long long>(wire.timed_bits()), wire.pause_seconds(),
-               static_cast<unsigned long long>(wire.sampled(0)), double(wire.sampled(1)) * 1e-9,
-               static_cast<unsigned long long>(bench::display_presents()), code);
+               static_cast<unsigned long long>(wire.sampled(0)), double(wire.sampled(1)) * 1e-9, code);
   std::fclose(out);
   char here[4096];
   if (getcwd(here, sizeof here) && chdir("/") == 0) rmdir(here);

@@ -52,11 +52,11 @@ def first_calibrations(build):
 
 def read_result(path):
     with open(path) as f:
-        seconds, bits, pause, writes, display, presents, code = f.read().split()
+        seconds, bits, pause, writes, display, code = f.read().split()
     if code != "0":
         raise RuntimeError("the receive did not complete")
     return {"seconds": float(seconds), "bits": int(bits), "pause": float(pause), "writes": int(writes),
-            "display": float(display), "presents": int(presents)}
+            "display": float(display)}
 
 
 def receive_headless(build, result):
