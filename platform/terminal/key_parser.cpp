@@ -236,7 +236,8 @@ void KeyParser::utf8(uint8_t byte, std::deque<uint8_t>& keys) {
   bool valid = code_point_ >= kMinimum[utf8_length_] && code_point_ <= 0x10FFFF &&
                !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
   if (!valid) return;
-  if (auto byte437 = unicode_to_cp437(code_point_)) keys.push_back(*byte437);
+  auto byte437 = unicode_to_cp437(code_point_);
+  if (byte437 && !reads_as_key_code(*byte437)) keys.push_back(*byte437);
 }
 
 }  // namespace platform::terminal

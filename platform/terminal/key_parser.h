@@ -1,6 +1,8 @@
 // Turns the bytes a terminal sends for keys into the bytes the DOS console's
 // getch delivers: a character code (code page 437), or 0 followed by the PC
-// scan code of an extended key. A lone ESC is only known to be the Escape key
+// scan code of an extended key. A character outside the code page, or one
+// whose byte the program would take for a cursor or function key, gives
+// nothing. A lone ESC is only known to be the Escape key
 // once nothing has followed it for the escape timeout; the caller passes the
 // time, so the parser itself never waits.
 #pragma once

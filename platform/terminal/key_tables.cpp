@@ -96,4 +96,6 @@ uint8_t alt_scan_code(uint8_t character) {
   return look_up(kAltScanCodes, character).value_or(0);
 }
 
+bool reads_as_key_code(uint8_t character) { return character >= 0x80 && character <= 0x93; }
+
 }  // namespace platform::terminal

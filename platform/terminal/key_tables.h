@@ -37,4 +37,10 @@ std::optional<Key> linux_function_key(char final_byte);
 // letters, digits, '-', '=', Backspace and Enter; 0 where the PC has none.
 uint8_t alt_scan_code(uint8_t character);
 
+// The program reads the bytes 0x80 to 0x93 as its own codes for the cursor,
+// function and editing keys (0x80 cursor up, 0x84 F1, 0x90 Insert), whether
+// they come from such a key or as a character. A typed character with one of
+// these bytes (é is 0x82, cursor left) would act as that key, so it is no key.
+bool reads_as_key_code(uint8_t character);
+
 }  // namespace platform::terminal

@@ -113,12 +113,20 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Alt1", {"\x1b" "1"}, {0, 0x78}},
         KeyCase{"Alt0", {"\x1b" "0"}, {0, 0x81}},
         KeyCase{"AltWithoutPcCode", {"\x1b!"}, {27, '!'}},
-        // Code page 437 characters typed in UTF-8.
-        KeyCase{"EAcute", {"\xc3\xa9"}, {0x82}},
-        KeyCase{"UUmlaut", {"\xc3\xbc"}, {0x81}},
+        // Code page 437 characters typed in UTF-8: their byte, unless the
+        // program would read that byte as a cursor or function key.
+        KeyCase{"ODiaeresisFirstAfterTheKeyCodes", {"\xc3\xb6"}, {0x94}},
+        KeyCase{"SharpS", {"\xc3\x9f"}, {0xE1}},
         KeyCase{"LightShade", {"\xe2\x96\x91"}, {0xB0}},
         KeyCase{"Pound", {"\xc2\xa3"}, {0x9C}},
+        KeyCase{"CCedillaWouldBeCursorUp", {"\xc3\x87"}, {}},
+        KeyCase{"UUmlautWouldBeCursorDown", {"\xc3\xbc"}, {}},
+        KeyCase{"EAcuteWouldBeCursorLeft", {"\xc3\xa9"}, {}},
+        KeyCase{"ADiaeresisWouldBeF1", {"\xc3\xa4"}, {}},
+        KeyCase{"CapitalEAcuteWouldBeInsert", {"\xc3\x89"}, {}},
+        KeyCase{"OCircumflexWouldBeEnd", {"\xc3\xb4"}, {}},
         KeyCase{"EuroIsNotInTheCodePage", {"\xe2\x82\xac"}, {}},
+        KeyCase{"LettersAroundDroppedCharacters", {"a\xc3\xa9\xe2\x82\xac" "b"}, {'a', 'b'}},
         KeyCase{"SmileyIsNoKey", {"\xe2\x98\xba"}, {}},
         KeyCase{"BrokenUtf8KeepsTheNextByte", {"\xc3("}, {'('}},
         KeyCase{"OverlongUtf8", {"\xc0\xaf" "a"}, {'a'}},
@@ -129,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"SplitCtrlLeft", {"\x1b", "[", "1;5", "D"}, {0, 0x73}},
         KeyCase{"SplitF5", {"\x1b[1", "5~"}, {0, 0x3F}},
         KeyCase{"SplitSs3", {"\x1bO", "P"}, {0, 0x3B}},
-        KeyCase{"SplitUtf8", {"\xc3", "\xa9"}, {0x82}},
+        KeyCase{"SplitUtf8", {"\xc3", "\x9f"}, {0xE1}},
         KeyCase{"KeysAroundASequence", {"x\x1b[Ay"}, {'x', 0, 0x48, 'y'}},
         // What is no key is dropped; the keys after it are not.
         KeyCase{"CursorPositionReport", {"\x1b[12;40R" "k"}, {'k'}},
