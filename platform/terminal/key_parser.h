@@ -37,6 +37,9 @@ class KeyParser {
   // When expire() would settle something, if anything is waiting.
   std::optional<Clock::time_point> deadline() const;
 
+  // Forgets a key begun (an ESC waiting for its timeout, half a sequence).
+  void reset() { state_ = State::Ground; }
+
  private:
   enum class State { Ground, Escape, Csi, LinuxFunction, Ss3, Utf8 };
 

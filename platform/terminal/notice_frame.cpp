@@ -3,18 +3,12 @@
 #include <algorithm>
 
 namespace platform::terminal {
+namespace {
 
-std::string too_small_notice(TerminalSize size) {
-  return "Calcwire needs a terminal of at least 80 x 25; this one is " + std::to_string(size.columns) + " x " +
-         std::to_string(size.rows) + ".";
-}
-
-void build_notice_frame(TerminalSize size, TerminalSize limit, Frame& frame) {
-  int columns = std::clamp(size.columns, 1, limit.columns);
-  int rows = std::clamp(size.rows, 1, limit.rows);
-  frame.reset(columns, rows);
-  std::string text = too_small_notice(size);
-  int x = 0, y = 0;
+// Writes `text` word wrapped from the start of row `y`; returns the row after it.
+int write_paragraph(const std::string& text, int y, Frame& frame) {
+  const int columns = frame.columns, rows = frame.rows;
+  int x = 0;
   size_t i = 0;
   while (i < text.size() && y < rows) {
     size_t word_end = text.find(' ', i);
@@ -32,6 +26,22 @@ void build_notice_frame(TerminalSize size, TerminalSize limit, Frame& frame) {
     i = word_end + 1;
     if (x < columns) ++x;  // the space after the word
   }
+  return y + 1;
+}
+
+}  // namespace
+
+std::string too_small_notice(TerminalSize size) {
+  return "Calcwire needs a terminal of at least 80 x 25; this one is " + std::to_string(size.columns) + " x " +
+         std::to_string(size.rows) + ".";
+}
+
+void build_notice_frame(TerminalSize size, TerminalSize limit, Frame& frame) {
+  int columns = std::clamp(size.columns, 1, limit.columns);
+  int rows = std::clamp(size.rows, 1, limit.rows);
+  frame.reset(columns, rows);
+  int y = write_paragraph(too_small_notice(size), 0, frame);
+  write_paragraph(kKeysIgnoredNotice, y, frame);
 }
 
 }  // namespace platform::terminal

@@ -12,8 +12,11 @@ inline bool fits_screen(TerminalSize size) { return size.columns >= 80 && size.r
 
 std::string too_small_notice(TerminalSize size);
 
+// The notice's second line: the program gets no keys while it shows.
+inline constexpr const char* kKeysIgnoredNotice = "Keys are ignored until the terminal is enlarged.";
+
 // Fills `frame` (the terminal's size, at most `limit`) with the notice, word
-// wrapped to the terminal's width.
+// wrapped to the terminal's width, the keys' line on a row of its own.
 void build_notice_frame(TerminalSize size, TerminalSize limit, Frame& frame);
 
 }  // namespace platform::terminal

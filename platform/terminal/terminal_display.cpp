@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/terminal/notice_frame.h"
 #include "platform/terminal/terminal_probe.h"
 
 namespace platform::terminal {
@@ -61,11 +62,11 @@ bool TerminalDisplay::start(std::string& error) {
     probed_cell_height_ = answers.cell_height;
   }
   if (!tty::take(input_fd_, output_fd_, profile_.sequences, error)) return false;
-  size_ = measure_size();
   snapshot_ = std::make_unique<Snapshot>();
   have_snapshot_ = false;
   painter_ = std::make_unique<ScreenPainter>(profile_.caps, graphics_setting_);
-  parser_.emplace(profile_.caps.utf8, escape_timeout());
+  keys_.emplace(profile_.caps.utf8, escape_timeout());
+  take_size();
   tty::set_keep_screen_cursor(0, std::min(size_.rows, kRows) - 1);
   running_ = true;
   return true;
@@ -106,10 +107,18 @@ void TerminalDisplay::paint() {
   send(out_);
 }
 
+void TerminalDisplay::take_size() {
+  size_ = measure_size();
+  const bool was_shown = keys_->screen_shown();
+  keys_->set_screen_shown(fits_screen(size_));
+  // What is waiting now was typed while only the notice was in view.
+  if (!was_shown && keys_->screen_shown()) tcflush(input_fd_, TCIFLUSH);
+}
+
 bool TerminalDisplay::screen_lost() {
   tty::Events events = tty::take_events();
   if (!events.resized && !events.continued) return false;
-  size_ = measure_size();
+  take_size();
   painter_->repaint_all();
   return true;
 }
@@ -130,7 +139,7 @@ bool TerminalDisplay::read_input(std::deque<uint8_t>& keys) {
   uint8_t bytes[256];
   ssize_t n = read(input_fd_, bytes, sizeof bytes);
   if (n > 0) {
-    parser_->feed(bytes, size_t(n), Clock::now(), keys);
+    keys_->feed(bytes, size_t(n), Clock::now(), keys);
     return true;
   }
   return n < 0 && (errno == EINTR || errno == EAGAIN);
@@ -144,11 +153,11 @@ void TerminalDisplay::read_keys(std::deque<uint8_t>& keys, int timeout_ms) {
   for (;;) {
     // A resize while the program waits for a key is shown at once.
     if (screen_lost()) paint();
-    parser_->expire(Clock::now(), keys);
+    keys_->expire(Clock::now(), keys);
     if (keys.size() > before) return;
 
     int wait = forever ? -1 : milliseconds_until(end);
-    if (auto deadline = parser_->deadline()) {
+    if (auto deadline = keys_->deadline()) {
       int until_escape = milliseconds_until(*deadline);
       wait = wait < 0 ? until_escape : std::min(wait, until_escape);
     }
@@ -162,7 +171,7 @@ void TerminalDisplay::read_keys(std::deque<uint8_t>& keys, int timeout_ms) {
     if (!forever && Clock::now() >= end) {
       // Time is up; an ESC whose timeout has not passed is settled by a later call.
       if (screen_lost()) paint();
-      parser_->expire(Clock::now(), keys);
+      keys_->expire(Clock::now(), keys);
       return;
     }
   }

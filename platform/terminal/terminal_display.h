@@ -7,7 +7,7 @@
 
 #include "platform/display.h"
 #include "platform/terminal/graphics_setting.h"
-#include "platform/terminal/key_parser.h"
+#include "platform/terminal/key_input.h"
 #include "platform/terminal/screen_painter.h"
 #include "platform/terminal/snapshot.h"
 #include "platform/terminal/terminfo_caps.h"
@@ -29,6 +29,8 @@ class TerminalDisplay final : public Display {
   // After a resize or a continue after a stop the terminal's picture is lost:
   // true if so, with the size read again and a full repaint arranged.
   bool screen_lost();
+  // Reads the size; keys count only while it shows the program's screen.
+  void take_size();
   void paint();
   // The terminal's size now; the cell's pixels from the probe where the
   // terminal does not report them with its size.
@@ -51,7 +53,7 @@ class TerminalDisplay final : public Display {
   std::unique_ptr<Snapshot> snapshot_;
   bool have_snapshot_ = false;
   std::unique_ptr<ScreenPainter> painter_;
-  std::optional<KeyParser> parser_;
+  std::optional<KeyInput> keys_;
   std::string out_;
 };
 

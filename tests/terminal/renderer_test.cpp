@@ -187,6 +187,7 @@ TEST_F(TextUpdates, ATooSmallTerminalShowsTheNoticeUntilItGrows) {
   for (int y = 0; y < 20; ++y) text += model.row_text(y);
   EXPECT_NE(text.find("Calcwire needs a terminal of at least 80 x 25;"), std::string::npos) << text;
   EXPECT_NE(text.find("60 x 20."), std::string::npos) << text;
+  EXPECT_NE(text.find("Keys are ignored until the terminal is enlarged."), std::string::npos) << text;
   EXPECT_TRUE(model.surprises().empty());
 
   model.resize(80, 25);
@@ -199,13 +200,17 @@ TEST(Notice, WrapsOnANarrowTerminal) {
   build_notice_frame({20, 10}, {320, 100}, frame);
   ASSERT_EQ(frame.columns, 20);
   std::string all;
+  int keys_row = -1, size_row = -1;
   for (int y = 0; y < frame.rows; ++y) {
     std::string row;
     for (int x = 0; x < frame.columns; ++x) row += char(frame.at(x, y).glyph);
     all += row;
     EXPECT_EQ(row.find("Calcw ire"), std::string::npos);
+    if (row.find("20 x 10.") != std::string::npos) size_row = y;
+    if (row.rfind("Keys are ignored", 0) == 0) keys_row = y;
   }
-  EXPECT_NE(all.find("20 x 10."), std::string::npos) << all;
+  EXPECT_NE(size_row, -1) << all;
+  EXPECT_GT(keys_row, size_row) << "the keys' line starts a row of its own after the size: " << all;
 }
 
 }  // namespace

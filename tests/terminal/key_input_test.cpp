@@ -1,0 +1,59 @@
+#include "platform/terminal/key_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using Keys = std::vector<uint8_t>;
+
+const KeyInput::Clock::time_point kStart{};
+
+class KeyInputTest : public ::testing::Test {
+ protected:
+  void type(const std::string& bytes, KeyInput::Clock::time_point at) {
+    input.feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), at, keys);
+  }
+  Keys delivered() const { return Keys(keys.begin(), keys.end()); }
+
+  KeyInput input{true, 50ms};
+  std::deque<uint8_t> keys;
+};
+
+TEST_F(KeyInputTest, KeysReachTheProgramWhileItsScreenShows) {
+  type("a\r", kStart);
+  type("\x1b", kStart + 1ms);
+  input.expire(kStart + 1s, keys);
+  EXPECT_EQ(delivered(), (Keys{'a', 13, 27}));
+}
+
+TEST_F(KeyInputTest, KeysTypedBehindTheNoticeAreDropped) {
+  input.set_screen_shown(false);
+  type("q\r\x1b[B" "a\xc3\x9f", kStart);
+  type("\x1b", kStart + 1ms);
+  input.expire(kStart + 1s, keys);
+  EXPECT_TRUE(keys.empty()) << "got " << keys.size() << " bytes";
+
+  input.set_screen_shown(true);
+  type("\r", kStart + 2s);
+  EXPECT_EQ(delivered(), Keys{13});
+}
+
+// ESC is only a key once its timeout has passed: typed behind the notice, it
+// must not become one when the terminal is enlarged before that.
+TEST_F(KeyInputTest, AnEscapeTypedBehindTheNoticeIsNoKeyOnceTheScreenIsBack) {
+  input.set_screen_shown(false);
+  type("\x1b", kStart);
+  input.set_screen_shown(true);
+  EXPECT_FALSE(input.deadline().has_value());
+  input.expire(kStart + 1s, keys);
+  type("x", kStart + 1s);
+  EXPECT_EQ(delivered(), Keys{'x'});
+}
+
+}  // namespace
+}  // namespace platform::terminal
