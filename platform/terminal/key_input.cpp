@@ -8,16 +8,13 @@ void KeyInput::set_screen_shown(bool shown) {
   parser_.reset();
 }
 
-// Keys typed blind are still parsed, so that a sequence is read to its end
-// and its last bytes do not come out as keys of their own.
+// While hidden the parser is not fed: it stays with nothing begun.
 void KeyInput::feed(const uint8_t* bytes, std::size_t count, Clock::time_point now, std::deque<uint8_t>& keys) {
-  parser_.feed(bytes, count, now, shown_ ? keys : dropped_);
-  dropped_.clear();
+  if (shown_) parser_.feed(bytes, count, now, keys);
 }
 
 void KeyInput::expire(Clock::time_point now, std::deque<uint8_t>& keys) {
-  parser_.expire(now, shown_ ? keys : dropped_);
-  dropped_.clear();
+  if (shown_) parser_.expire(now, keys);
 }
 
 }  // namespace platform::terminal

@@ -25,7 +25,7 @@ class KeyInput {
   void set_screen_shown(bool shown);
   bool screen_shown() const { return shown_; }
 
-  // As KeyParser's, but nothing is appended while the screen is not shown.
+  // As KeyParser's while the screen is shown; otherwise the bytes are dropped.
   void feed(const uint8_t* bytes, std::size_t count, Clock::time_point now, std::deque<uint8_t>& keys);
   void expire(Clock::time_point now, std::deque<uint8_t>& keys);
   std::optional<Clock::time_point> deadline() const { return parser_.deadline(); }
@@ -33,7 +33,6 @@ class KeyInput {
  private:
   KeyParser parser_;
   bool shown_ = true;
-  std::deque<uint8_t> dropped_;
 };
 
 }  // namespace platform::terminal

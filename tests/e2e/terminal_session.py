@@ -129,6 +129,10 @@ class TerminalSession:
         """Characters typed as they are (UTF-8)."""
         self._tmux("send-keys", "-t", "main", "-l", text)
 
+    def resize(self, columns, rows):
+        """Makes the window, and with it the pane, `columns` x `rows`."""
+        self._tmux("resize-window", "-t", "main", "-x", str(columns), "-y", str(rows))
+
     # -- output ---------------------------------------------------------------
 
     def screen(self, colours=False, trailing_spaces=False):
@@ -165,6 +169,10 @@ class TerminalSession:
     def wait_for_text_gone(self, text, limit=DEFAULT_LIMIT):
         return self.wait_until(lambda: (lambda s: s if text not in s else None)(self.screen()),
                                "%r to disappear" % text, limit)
+
+    def running(self):
+        """True until the program has ended."""
+        return not os.path.exists(os.path.join(self.record, "exit_code"))
 
     def wait_for_exit(self, limit=DEFAULT_LIMIT):
         """Waits for the program to end; returns its exit code and the modes."""

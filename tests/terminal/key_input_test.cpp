@@ -55,5 +55,16 @@ TEST_F(KeyInputTest, AnEscapeTypedBehindTheNoticeIsNoKeyOnceTheScreenIsBack) {
   EXPECT_EQ(delivered(), Keys{'x'});
 }
 
+// An ESC left waiting when the notice goes up would have the display wake for
+// its timeout over and over, with nothing to settle it.
+TEST_F(KeyInputTest, NothingWaitsBehindTheNotice) {
+  type("\x1b", kStart);
+  ASSERT_TRUE(input.deadline().has_value());
+  input.set_screen_shown(false);
+  EXPECT_FALSE(input.deadline().has_value());
+  type("\x1b[", kStart + 1ms);
+  EXPECT_FALSE(input.deadline().has_value());
+}
+
 }  // namespace
 }  // namespace platform::terminal
