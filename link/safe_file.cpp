@@ -57,6 +57,10 @@ bool could_create(const std::string& path, std::optional<struct stat>& existing)
 }  // namespace
 
 ReplacingFile::ReplacingFile(const char* target) {
+  if (!*target) {
+    errno = ENOENT;  // as a create of no name fails
+    return;
+  }
   const std::optional<std::string> file = file_written_by(target);
   std::optional<struct stat> existing;
   if (!file || !could_create(*file, existing)) return;
