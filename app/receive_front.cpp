@@ -40,6 +40,9 @@ void GetGroupFile() {
   dialog.AddItem(&describe);
   if (dialog.Doit() == 13) {
     trim_trailing_blanks(victim);
+    // A name, not a path: one that would leave the data directory is refused
+    // as a name that cannot be created is, without a word.
+    if (std::strchr(victim, '/')) return;
     std::strcat(victim, ".92@");
     getvar(victim, description);
   }

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "link/bmp.h"
 #include "link/packet.h"
+#include "link/safe_file.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/hardware.h"
@@ -112,20 +114,21 @@ void capture(unsigned char* image) {
   sendack();
 }
 
-// Creates the BMP under the eight-character name in the field.
+// Creates the BMP under the eight-character name in the field. It replaces an
+// older picture of that name only once it is complete; a name that would
+// leave the data directory cannot be created.
 void save_image(const unsigned char* image, char* filename) {
   std::size_t n = std::strlen(filename);
   while (n > 0 && filename[n - 1] == ' ') filename[--n] = '\0';  // "ABC" gives ABC.BMP
   std::strcat(filename, ".BMP");
-  std::FILE* imgfile = n == 0 ? nullptr : std::fopen(filename, "wb");
-  if (!imgfile) {
+  std::optional<ReplacingFile> imgfile;
+  if (n > 0 && !std::strchr(filename, '/')) imgfile.emplace(filename);
+  if (!imgfile || !imgfile->stream()) {
     Error("Unable to open output file", "The specified filename is invalid", "The current operation cannot be completed");
     return;
   }
-  bool written = write_bmp(imgfile, image);
-  if (std::fclose(imgfile) != 0) written = false;
-  if (!written) {
-    std::remove(filename);
+  if (!write_bmp(imgfile->stream(), image) || !imgfile->commit()) {
+    imgfile->discard();
     Error("Unable to write output file", "The disk may be full or write-protected",
           "The current operation cannot be completed");
   }

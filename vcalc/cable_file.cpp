@@ -18,6 +18,19 @@ std::string failure(const std::string& path, const char* what, int err) {
          "; check that its directory exists and is writable";
 }
 
+// 64 bytes, the two line bytes holding nothing but line bits, the reserved
+// bytes zero. Read, never written: a mistyped path must not damage a file.
+bool looks_like_a_cable(int fd, const struct stat& info) {
+  if (info.st_size != static_cast<off_t>(CableFile::kSize)) return false;
+  uint8_t bytes[CableFile::kSize];
+  if (::pread(fd, bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return false;
+  if ((bytes[CableFile::kPcPulls] | bytes[CableFile::kCalcPulls]) & ~0x03) return false;
+  for (std::size_t i = CableFile::kCalcChanges + 1; i < sizeof bytes; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<CableFile> CableFile::open(const std::string& path, std::string& error) {
@@ -37,10 +50,20 @@ std::unique_ptr<CableFile> CableFile::open(const std::string& path, std::string&
     ::close(fd);
     return nullptr;
   }
-  // Growing a file appends zeros; a file that is long enough is left alone, so
-  // the second end to arrive keeps what the first one has stored.
-  if (info.st_size < static_cast<off_t>(kSize) && ::ftruncate(fd, kSize) != 0) {
-    error = failure(path, "grow", errno);
+  // A missing file was just created empty, and an empty one is being created by
+  // the other end: it grows to zeros (truncating to the size it already has
+  // keeps what the other end stored meanwhile). Anything else is used only if
+  // it already looks like a cable, and is never written otherwise.
+  if (info.st_size == 0) {
+    if (::ftruncate(fd, kSize) != 0) {
+      error = failure(path, "grow", errno);
+      ::close(fd);
+      return nullptr;
+    }
+  } else if (!looks_like_a_cable(fd, info)) {
+    error = "cannot use " + path +
+            " as a cable file: it is some other file (a cable file holds 64 bytes and is made by calcwire or "
+            "calcwire-vcalc); name a new file";
     ::close(fd);
     return nullptr;
   }

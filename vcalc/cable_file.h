@@ -26,8 +26,10 @@ class CableFile {
   static constexpr std::size_t kCalcChanges = 3;
   static constexpr std::size_t kSize = 64;
 
-  // Maps `path`, creating it filled with zeros (or growing it to kSize) when
-  // it is missing or short. On failure returns nullptr and one line in `error`.
+  // Maps `path`, creating it filled with zeros when it is missing or empty. An
+  // existing file is used only if it looks like a cable (kSize bytes, line
+  // bytes within 0..3, reserved bytes zero); any other is left untouched. On
+  // failure returns nullptr and one line in `error`.
   static std::unique_ptr<CableFile> open(const std::string& path, std::string& error);
 
   ~CableFile();

@@ -16,8 +16,9 @@ namespace platform::lpt {
 
 class CableDevice final : public Device {
  public:
-  // Maps the cable file at `path` (creating it when missing). nullptr and one
-  // line in `error` when that fails.
+  // Maps the cable file at `path` (creating it when missing, refusing a file
+  // that is no cable; see vcalc::CableFile::open). nullptr and one line in
+  // `error` when that fails.
   static std::unique_ptr<CableDevice> open(const std::string& path, std::string& error);
 
   ~CableDevice() override;

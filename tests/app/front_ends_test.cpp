@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -91,6 +92,33 @@ TEST_P(ReceiveNameTest, TheTypedNameBecomesTheFileName) {
 INSTANTIATE_TEST_SUITE_P(Names, ReceiveNameTest,
                          ::testing::Values(NameCase{"abc", "ABC.92@"}, NameCase{"a b", "A B.92@"},
                                            NameCase{"", ".92@"}, NameCase{"abcdefgh", "ABCDEFGH.92@"}));
+
+// Every file and directory under `root`, for seeing that nothing was made.
+std::vector<std::string> tree(const fs::path& root) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) found.push_back(entry.path().lexically_relative(root));
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A typed name is a name in the data directory, not a path: one that would
+// leave it is refused as one whose file cannot be created is, without a word
+// and before the calculator is asked for anything.
+class RefusedNameTest : public FrontEndTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedNameTest, NothingIsWrittenAnywhere) {
+  fs::create_directories("data/SUB");
+  fs::create_directory("data/TAKEN.92@");
+  fs::current_path("data");
+  const std::vector<std::string> before = tree(dir);
+  test::KeyWaits script({std::string(GetParam()) + kEnter + "lost" + kEnter});
+  GetGroupFile();
+  EXPECT_TRUE(script.finished()) << "no key asked for:\n" << script.last_screen();
+  EXPECT_EQ(tree(dir), before);
+  EXPECT_EQ(calculator->ti92()->counters().sendings, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest, ::testing::Values("../up", "sub/x", "/", "taken"));
 
 TEST_F(FrontEndTest, EscInTheReceiveFormReceivesNothing) {
   test::KeyWaits script({{nullptr, std::string("abc") + kEsc}});

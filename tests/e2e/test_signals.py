@@ -92,7 +92,7 @@ def run_receive_and_signal(term, binary, signo):
     term.send_keys("Enter")
     term.wait_for_text("Ready to receive. Begin transmission.")
     files = receive_job_files(term.work)
-    assert len(files) == 1 and files[0].startswith("SIGNAL.92@."), "the job's temporary file: %s" % files
+    assert len(files) == 1 and files[0].startswith("SIGNAL.92@.calcwire-part-"), "the job's temporary file: %s" % files
     os.kill(program_pid(term, binary), signo)
     check_end(term, signo, "in a receive job")
     assert receive_job_files(term.work) == [], "left behind: %s" % receive_job_files(term.work)

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/lpt/temp_dir.h"
@@ -48,19 +54,108 @@ TEST_F(CableDeviceTest, MissingFileIsCreatedAsSixtyFourZeros) {
   EXPECT_EQ(pc->read_status(), kIdle);
 }
 
-TEST_F(CableDeviceTest, ShortFileGrowsWithZerosAndLongFileIsLeftAlone) {
-  lpt_test::write_file(path, {0, 0, 0, 0, 9});
-  ASSERT_TRUE(open_pc());
-  std::vector<uint8_t> grown(64, 0);
-  grown[4] = 9;
-  EXPECT_EQ(file_bytes(path), grown);
+// What a cable path may name. Both ends open it the same way; a file that is
+// no cable is refused by either and left exactly as it was.
+struct PathCase {
+  const char* what;
+  std::optional<std::vector<uint8_t>> contents;  // none: the path is missing
+  bool used;
+};
 
-  std::vector<uint8_t> long_file(100, 0);
-  long_file[99] = 7;
-  lpt_test::write_file(path, long_file);
-  ASSERT_TRUE(open_pc());
-  EXPECT_EQ(file_bytes(path), long_file);
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.what; }
+
+std::vector<uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<uint8_t> cable_with(std::size_t index, uint8_t value, std::size_t size = 64) {
+  std::vector<uint8_t> bytes(size, 0);
+  bytes[index] = value;
+  return bytes;
 }
+
+std::vector<uint8_t> group_file() {
+  std::vector<uint8_t> bytes = bytes_of("**TI92**");
+  bytes.resize(80, 0x01);
+  return bytes;
+}
+
+std::vector<uint8_t> a_cable_in_use() {
+  std::vector<uint8_t> bytes(64, 0);
+  bytes[CableFile::kCalcPulls] = 3;
+  bytes[CableFile::kPcChanges] = 200;
+  bytes[CableFile::kCalcChanges] = 255;
+  return bytes;
+}
+
+class CablePathTest : public ::testing::TestWithParam<PathCase> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().contents) return;
+    lpt_test::write_file(path, *GetParam().contents);
+    // An old time, so that any write would show in it.
+    const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  // The bytes and the modification time, as the file system has them.
+  std::pair<std::vector<uint8_t>, std::optional<timespec>> state() const {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {{}, std::nullopt};
+    return {file_bytes(path), info.st_mtim};
+  }
+  void expect_opened_or_refused(bool opened, const std::string& error) {
+    const PathCase& c = GetParam();
+    if (!c.used) {
+      EXPECT_FALSE(opened);
+      EXPECT_NE(error.find(path), std::string::npos) << error;
+      EXPECT_NE(error.find("calcwire-vcalc"), std::string::npos) << "says what makes a cable file: " << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    } else {
+      EXPECT_TRUE(opened) << error;
+    }
+    const auto [bytes, mtime] = state();
+    if (!c.contents) {
+      EXPECT_EQ(bytes, std::vector<uint8_t>(64, 0)) << "created as zeros";
+    } else if (c.contents->empty()) {
+      EXPECT_EQ(bytes, std::vector<uint8_t>(64, 0)) << "grown to zeros";
+    } else {
+      EXPECT_EQ(bytes, *c.contents) << "byte for byte as it was";
+      ASSERT_TRUE(mtime);
+      EXPECT_EQ(mtime->tv_sec, 1'000'000'000) << "not even its time changed";
+    }
+  }
+
+  lpt_test::TempDir dir;
+  std::string path = dir.file("MINE.92@");
+};
+
+TEST_P(CablePathTest, TheCalculatorEndUsesOnlyACable) {
+  std::string error;
+  auto file = CableFile::open(path, error);
+  const bool opened = file != nullptr;
+  file.reset();
+  expect_opened_or_refused(opened, error);
+}
+
+TEST_P(CablePathTest, ThePcEndUsesOnlyACable) {
+  std::string error;
+  auto pc = CableDevice::open(path, error);
+  const bool opened = pc != nullptr;
+  pc.reset();
+  expect_opened_or_refused(opened, error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, CablePathTest,
+    ::testing::Values(PathCase{"Missing", std::nullopt, true},
+                      PathCase{"Empty", std::vector<uint8_t>{}, true},
+                      PathCase{"ACableInUse", a_cable_in_use(), true},
+                      PathCase{"AGroupFile", group_file(), false},
+                      PathCase{"AShortTextFile", bytes_of("notes for the calculator\n"), false},
+                      PathCase{"SixtyFourBytesWithAReservedByteSet", cable_with(63, 1), false},
+                      PathCase{"SixtyFourBytesWithANonLineBitInByteZero", cable_with(0, 4), false},
+                      PathCase{"SixtyFourBytesWithANonLineBitInByteOne", cable_with(1, 0x80), false},
+                      PathCase{"SixtyFiveZeros", std::vector<uint8_t>(65, 0), false},
+                      PathCase{"SixtyThreeZeros", std::vector<uint8_t>(63, 0), false}),
+    [](const auto& test_case) { return std::string(test_case.param.what); });
 
 TEST_F(CableDeviceTest, DataWritesGoToByteZeroAndCountOnlyChanges) {
   auto pc = open_pc();

@@ -28,7 +28,8 @@ using lpt_test::PcHandshake;
 
 class VcalcTool {
  public:
-  explicit VcalcTool(std::vector<std::string> args) {
+  // `errors`: a file for its standard error, else the tests' own.
+  explicit VcalcTool(std::vector<std::string> args, const std::string& errors = "") {
     args.insert(args.begin(), CALCWIRE_VCALC_PATH);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -37,6 +38,9 @@ class VcalcTool {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (!errors.empty()) {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -52,6 +56,11 @@ class VcalcTool {
   // Sends SIGTERM and waits (at most 20 s) for the exit status.
   int terminate() {
     ::kill(pid_, SIGTERM);
+    return exit_status();
+  }
+
+  // Waits (at most 20 s) for it to end by itself.
+  int exit_status() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int status = 0;
     while (::waitpid(pid_, &status, WNOHANG) == 0) {
@@ -235,6 +244,23 @@ TEST(VcalcTool, RefusesWhatItIsToldToRefuse) {
   ASSERT_EQ(tool.terminate(), 0);
   EXPECT_TRUE(lpt_test::file_bytes(dir.file("memory/nope.0C.var")).empty());
   EXPECT_EQ(lpt_test::file_bytes(dir.file("memory/yes.0C.var")), string_variable("YES"));
+}
+
+// A mistyped cable path that names a file of the user's stops the tool before
+// it plays anything, and the file stays as it was.
+TEST(VcalcTool, StopsAtAFileThatIsNoCableAndLeavesItAlone) {
+  lpt_test::TempDir dir;
+  std::vector<uint8_t> text(64, 'x');  // the size of a cable, but text
+  lpt_test::write_file(dir.file("notes.txt"), text);
+  VcalcTool tool({"cable:" + dir.file("notes.txt")}, dir.file("errors"));
+  ASSERT_TRUE(tool.running());
+  EXPECT_EQ(tool.exit_status(), 2);
+  const auto errors = lpt_test::file_bytes(dir.file("errors"));
+  const std::string said(errors.begin(), errors.end());
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(said.starts_with("calcwire-vcalc: ")) << said;
+  EXPECT_NE(said.find(dir.file("notes.txt")), std::string::npos) << said;
+  EXPECT_EQ(lpt_test::file_bytes(dir.file("notes.txt")), text);
 }
 
 }  // namespace

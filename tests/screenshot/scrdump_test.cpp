@@ -1,12 +1,18 @@
 // The screen shot: the request on the wire, the picture on the graphics
-// screen, the BMP file, and the way back to the text screen.
+// screen, the BMP file (and the older one it replaces), and the way back to
+// the text screen.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "link/bmp.h"
@@ -16,6 +22,7 @@
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "tests/link/fake_calculator.h"
+#include "tests/support/as_another_user.h"
 #include "tests/support/key_waits.h"
 #include "tests/support/scripted_keys.h"
 #include "userint/userint.h"
@@ -213,6 +220,129 @@ TEST_F(ScrdumpTest, ASaveBeforeAnyCaptureGivesAWhitePicture) {
   ASSERT_EQ(std::fread(bmp.data(), 1, bmp.size(), f), 4158u);
   std::fclose(f);
   for (std::size_t i = 62; i < bmp.size(); ++i) ASSERT_EQ(bmp[i], 0) << i;
+}
+
+// Pictures are replaced as group files are: an older picture of the same name
+// stays until the new one is complete, a target a plain create could not write
+// is refused before anything is written, a link is written through.
+class SavedPictureTest : public ScrdumpTest {
+ protected:
+  // A save before any capture, under `typed`; `error` is the first line of the
+  // error box the save must show, or empty for none.
+  static void save_as(const std::string& typed, const std::string& error) {
+    std::vector<test::Step> steps = {{nullptr, "s"}, {nullptr, typed + "\r"}};
+    if (!error.empty()) steps.push_back({[error] { EXPECT_TRUE(test::screen_contains(error)) << test::screen_text(); }, " "});
+    steps.push_back({nullptr, "q"});
+    test::KeyWaits script(std::move(steps));
+    scrdump();
+    EXPECT_TRUE(script.finished());
+  }
+  static std::vector<uint8_t> old_picture() {
+    std::vector<uint8_t> bytes(4158);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + 1);
+    return bytes;
+  }
+  static void write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  static std::vector<uint8_t> read(const std::string& name) {
+    std::vector<uint8_t> bytes(5000);
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return {};
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    return bytes;
+  }
+  std::vector<std::string> tree() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+      found.push_back(entry.path().lexically_relative(dir));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+};
+
+// A full disk: the process may write no file past 100 bytes (the file size
+// limit, its signal ignored, fails the write as a full disk does).
+TEST_F(SavedPictureTest, ASaveOntoAFullDiskKeepsTheOlderPicture) {
+  write("OLD.BMP", old_picture());
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  save_as("old", "Unable to write output file");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(read("OLD.BMP"), old_picture());
+  EXPECT_EQ(tree(), std::vector<std::string>{"OLD.BMP"}) << "no temporary file";
+}
+
+TEST_F(SavedPictureTest, ASaveThroughALinkReplacesThePictureItNamesAndKeepsItsPermissions) {
+  std::filesystem::create_directory("pictures");
+  write("pictures/KEPT.BMP", old_picture());
+  const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                    std::filesystem::perms::others_read;  // no umask gives it
+  std::filesystem::permissions("pictures/KEPT.BMP", mode, std::filesystem::perm_options::replace);
+  std::filesystem::create_symlink("pictures/KEPT.BMP", "LINK.BMP");
+  save_as("link", "");
+  EXPECT_TRUE(std::filesystem::is_symlink("LINK.BMP"));
+  const std::vector<uint8_t> bmp = read("pictures/KEPT.BMP");
+  ASSERT_EQ(bmp.size(), 4158u);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[62], 0) << "the new, white picture";
+  EXPECT_EQ(std::filesystem::status("pictures/KEPT.BMP").permissions(), mode);
+  EXPECT_EQ(tree(), (std::vector<std::string>{"LINK.BMP", "pictures", "pictures/KEPT.BMP"}));
+}
+
+// Names whose file cannot be created in the data directory: the error box,
+// and nothing written anywhere.
+class RefusedPictureTest : public SavedPictureTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedPictureTest, TheSaveSaysTheNameIsInvalidAndWritesNothing) {
+  std::filesystem::create_directories("data/SUB");
+  std::filesystem::create_directory("data/TAKEN.BMP");
+  std::filesystem::create_symlink("/dev/null", "data/NULL.BMP");
+  std::filesystem::current_path("data");
+  const std::vector<std::string> files_before = tree();
+  save_as(GetParam(), "Unable to open output file");
+  EXPECT_EQ(tree(), files_before);
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedPictureTest, ::testing::Values("../up", "sub/x", "taken", "null"));
+
+// Root passes every permission check: run for another user only (for root,
+// PicturePermissions runs this again as nobody).
+class PicturePermissionTest : public SavedPictureTest {
+ protected:
+  void SetUp() override {
+    SavedPictureTest::SetUp();
+    if (geteuid() == 0) GTEST_SKIP() << "root writes anything; PicturePermissions runs this as nobody";
+  }
+};
+
+TEST_F(PicturePermissionTest, AReadOnlyPictureIsNotReplaced) {
+  write("OLD.BMP", old_picture());
+  const auto read_only = std::filesystem::perms::owner_read | std::filesystem::perms::group_read;
+  std::filesystem::permissions("OLD.BMP", read_only, std::filesystem::perm_options::replace);
+  save_as("old", "Unable to open output file");
+  EXPECT_EQ(read("OLD.BMP"), old_picture());
+  EXPECT_EQ(std::filesystem::status("OLD.BMP").permissions(), read_only);
+  EXPECT_EQ(tree(), std::vector<std::string>{"OLD.BMP"});
+}
+
+TEST(PicturePermissions, HoldForAUserWhoIsNotRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "not root: PicturePermissionTest ran as it is";
+  const test::OtherUserRun run = test::run_as_nobody("PicturePermissionTest.*");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("[  PASSED  ]"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("[  SKIPPED ]"), std::string::npos) << run.output;
 }
 
 TEST_F(ScrdumpTest, EscLeavesACalculatorThatStopsSendingAndTheKeyMenuComesBack) {
