@@ -127,6 +127,28 @@ TEST_F(FrontEndTest, TheSendListIsSortedShowsDescriptionsAndOnlyWholeHeads) {
   EXPECT_TRUE(wire->pc_writes().empty()) << "ESC sends nothing";
 }
 
+// Files written in no order; the list reads them by unsigned byte values of
+// the whole line: digits, capitals, '_', small letters, '~', then bytes above
+// 0x7F. Fourteen files: the last two scroll in.
+TEST_F(FrontEndTest, TheSendListSortsFilesWrittenInAnyOrderByTheirBytes) {
+  const std::vector<std::string> written = {"a", "Z", "B10", "\xE9t", "B2", "_x", "AB", "~", "A", "0", "zz", "M", "B", "Ab"};
+  const std::vector<std::string> listed = {"0", "A", "AB", "Ab", "B", "B10", "B2", "M", "Z", "_x", "a", "zz", "~", "\xE9t"};
+  for (const std::string& name : written) write_file(name + ".92@", group_file_head("of " + name));
+  auto rows_from = [listed](std::size_t first) {
+    for (std::size_t row = 0; row < 12; ++row) {
+      const std::string& name = listed[first + row];
+      std::string expected = name + ".92@" + std::string(12 - name.size(), ' ') + "\xB3" + "of " + name;
+      EXPECT_EQ(test::shown_at(8, int(8 + row), int(expected.size())), expected) << "row " << 8 + row;
+    }
+  };
+  test::KeyWaits script({
+      {[&] { rows_from(0); }, scripted::Repeat(kDown, 13)},
+      {[&] { rows_from(2); }, kEsc},
+  });
+  SendGroupFile();
+  EXPECT_TRUE(script.finished());
+}
+
 TEST_F(FrontEndTest, ChoosingALineSendsThatFile) {
   write_file("A.92@", group_file_head("empty"));
   std::vector<uint8_t> empty = group_file_head("empty");
