@@ -7,6 +7,7 @@
 
 #include "app/jobs.h"
 #include "app/trim.h"
+#include "link/groupfile.h"
 #include "link/sendvar.h"
 #include "platform/dosdir.h"
 #include "userint/userint.h"
@@ -19,9 +20,10 @@ constexpr int kDescriptionOffset = 11;
 constexpr int kDescriptionLength = 42;
 
 // The line of one group file: its name, blanks to 17 columns, its description
-// up to a zero byte. nullptr when the file holds no whole description.
+// up to a zero byte. nullptr when the file cannot be opened, is not a regular
+// file or holds no whole description.
 char* describe(const char* name, list<char*>& deletia) {
-  std::FILE* file = std::fopen(name, "rb");
+  std::FILE* file = open_group_file(name);
   if (!file) return nullptr;
   char description[kDescriptionLength];
   bool whole = std::fseek(file, kDescriptionOffset, SEEK_SET) == 0 &&

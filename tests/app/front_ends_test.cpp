@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/hardware.h"
 #include "platform/lpt/virtual_device.h"
 #include "tests/link/fake_calculator.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/key_waits.h"
 #include "tests/support/scripted_keys.h"
 #include "userint/userint.h"
@@ -147,6 +149,45 @@ TEST_F(FrontEndTest, TheSendListSortsFilesWrittenInAnyOrderByTheirBytes) {
   });
   SendGroupFile();
   EXPECT_TRUE(script.finished());
+}
+
+// A FIFO's open waits for a writer, and the list and the send are not to.
+TEST_F(FrontEndTest, AFifoAmongTheGroupFilesIsNotListed) {
+  write_file("A.92@", group_file_head("a file"));
+  test::FifoWatch fifo("F.92@");
+  test::KeyWaits script({
+      {[] {
+         EXPECT_EQ(test::shown_at(8, 8, 25), "A.92@           \xB3" "a file  ");
+         EXPECT_EQ(test::shown_at(8, 9, 25), std::string(16, ' ') + "\xB3" + std::string(8, ' ')) << "one line only";
+       },
+       kEsc},
+  });
+  SendGroupFile();
+  fifo.finished();
+  EXPECT_FALSE(fifo.fired());
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(FrontEndTest, AListedFileReplacedByAFifoIsRefusedWhenChosen) {
+  std::vector<uint8_t> empty = group_file_head("soon a FIFO");
+  empty.insert(empty.end(), {0, 0, 0, 0});  // byte count 0, checksum 0
+  write_file("F.92@", empty);
+  std::optional<test::FifoWatch> fifo;
+  test::KeyWaits script({
+      {[&] {
+         EXPECT_EQ(test::shown_at(8, 8, 28), "F.92@           \xB3" "soon a FIFO");
+         fs::remove("F.92@");
+         fifo.emplace("F.92@");
+       },
+       kEnter},
+  });
+  SendGroupFile();
+  ASSERT_TRUE(fifo);
+  fifo->finished();
+  EXPECT_FALSE(fifo->fired());
+  // Refused as a file that cannot be opened: no prompt, no key, back at once.
+  EXPECT_TRUE(script.finished());
+  EXPECT_FALSE(screen_contains("Press a key when calculator is ready")) << test::screen_text();
 }
 
 TEST_F(FrontEndTest, ChoosingALineSendsThatFile) {
