@@ -1,10 +1,13 @@
 // "Send a group file": every group file of the data directory with its
 // description, sorted by name; the chosen one is sent.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/jobs.h"
 #include "app/trim.h"
+#include "link/groupfile.h"
 #include "link/sendvar.h"
 #include "platform/dosdir.h"
 #include "userint/userint.h"
@@ -17,9 +20,10 @@ constexpr int kDescriptionOffset = 11;
 constexpr int kDescriptionLength = 42;
 
 // The line of one group file: its name, blanks to 17 columns, its description
-// up to a zero byte. nullptr when the file holds no whole description.
+// up to a zero byte. nullptr when the file cannot be opened, is not a regular
+// file or holds no whole description.
 char* describe(const char* name, list<char*>& deletia) {
-  std::FILE* file = std::fopen(name, "rb");
+  std::FILE* file = open_group_file(name);
   if (!file) return nullptr;
   char description[kDescriptionLength];
   bool whole = std::fseek(file, kDescriptionOffset, SEEK_SET) == 0 &&
@@ -27,7 +31,7 @@ char* describe(const char* name, list<char*>& deletia) {
   std::fclose(file);
   if (!whole) return nullptr;
   char* line = static_cast<char*>(GetMem(kLineBuffer));
-  deletia.Append(line);
+  deletia.Prepend(line);  // in no order: it is only released
   std::strcpy(line, name);
   std::size_t n = std::strlen(line);
   while (n < kNameColumns) line[n++] = ' ';
@@ -47,10 +51,15 @@ void SendGroupFile() {
   win.SetTitle("Select group file to send", 1);
   win.NoShadow();
 
+  // The lines go in from the last in order to the first, so that each ordered
+  // insertion stops at the head: a directory of many files costs no walk.
+  std::vector<char*> lines;
   FindRecord found;
   for (int done = findfirst("*.92@", &found, 0); done == 0; done = findnext(&found)) {
-    if (char* line = describe(found.name, deletia)) picker.AddOrdered(line);
+    if (char* line = describe(found.name, deletia)) lines.push_back(line);
   }
+  std::sort(lines.begin(), lines.end(), [](const char* a, const char* b) { return std::strcmp(a, b) > 0; });
+  for (char* line : lines) picker.AddOrdered(line);
 
   win.Draw();
   int choice = picker.Doit();
@@ -61,8 +70,9 @@ void SendGroupFile() {
     trim_trailing_blanks(filename);
     sendvar(filename);
   }
-  for (int i = 0; i < deletia.Size(); ++i) FreeMem(deletia.Get(i));
-  // Lists never free their nodes: the one who built them does.
-  while (deletia.Size() > 0) deletia.Remove(0);
-  while (picker.Size() > 0) picker.Remove(0);
+  // Lists never free their nodes: the one who built them does, from the
+  // head, where a removal takes no walk.
+  for (tnode<char*>* node = deletia.head; node; node = node->next) FreeMem(node->item);
+  while (deletia.head) deletia.Remove(0);
+  while (picker.items.head) picker.Remove(0);
 }

@@ -37,6 +37,20 @@ def run_link_bench(build):
             figure(parts[1], float(parts[2]), parts[3], parts[4], parts[5])
 
 
+# --- The send list in a directory of many group files ---------------------
+
+
+def send_list(build):
+    program = os.path.join(build, "bench", "calcwire-bench-send-list")
+    output = subprocess.run([program], stdout=subprocess.PIPE, text=True, check=True).stdout
+    for line in output.splitlines():
+        parts = line.split("\t")
+        if len(parts) == 6 and parts[0] == "FIGURE":
+            figure(parts[1], float(parts[2]), parts[3], parts[4], parts[5])
+
+# ---------------------------------------------------------------------------
+
+
 FRESH_CALIBRATIONS = 15
 
 
@@ -187,6 +201,7 @@ def main():
     print("running the benchmarks (about four minutes) ...", file=sys.stderr, flush=True)
     run_link_bench(build)
     first_calibrations(build)
+    send_list(build)
     if tmux_available():
         terminal_cost(build)
         start_up(build)

@@ -84,6 +84,11 @@ struct tEntry {
   uint16_t varlen;      // L
 };
 
+// Opens a group file for reading, as fopen(name, "rb") would, but never waits:
+// a FIFO or a device would hold the open or the reads for ever, so anything
+// but a regular file is refused. Null when the file cannot be opened or is
+// not a regular file.
+FILE* open_group_file(const char* name);
 // All 11 bytes must match; a file shorter than that never does.
 bool read_signature(FILE* infile);
 // The 42 description bytes, terminated at index 42. False when the file ends

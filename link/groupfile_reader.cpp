@@ -1,6 +1,10 @@
 // The group file reader: the pieces the send walks a file with. Every read
 // is checked, and an entry is trusted only once the byte count covers it and
 // the file holds all of its bytes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "link/groupfile.h"
@@ -28,6 +32,22 @@ bool file_holds(FILE* infile, uint32_t count) {
 }
 
 }  // namespace
+
+FILE* open_group_file(const char* name) {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer that never comes.
+  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  int flags = -1;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (flags = fcntl(fd, F_GETFL)) < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
+}
 
 bool read_signature(FILE* infile) {
   // The prefilled "??" spoils the comparison whatever a short read leaves.

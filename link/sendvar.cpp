@@ -88,7 +88,7 @@ int sendvar(char* filename) {
   statuswin.Draw();
   outportb(lpt_out, 3);
 
-  FILE* infile = std::fopen(filename, "rb");
+  FILE* infile = open_group_file(filename);  // not a regular file: as one that cannot be opened
   if (!infile) return 1;
   if (!read_signature(infile)) {
     std::fclose(infile);

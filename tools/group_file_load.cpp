@@ -1,8 +1,11 @@
 #include "tools/group_file_load.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace vcalc_tool {
 
@@ -30,6 +33,29 @@ class Reader {
   const std::vector<uint8_t>& bytes_;
   std::size_t at_;
 };
+
+// The whole of a regular file. The open does not wait (a FIFO would hold it
+// for ever), and anything but a regular file is refused.
+bool read_regular_file(const std::string& path, std::vector<uint8_t>& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  int flags = -1;
+  bool whole = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (flags = fcntl(fd, F_GETFL)) >= 0 &&
+               fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+  uint8_t block[4096];
+  while (whole) {
+    const ssize_t got = read(fd, block, sizeof block);
+    if (got == 0) break;
+    if (got < 0) {
+      whole = errno == EINTR;
+      continue;
+    }
+    bytes.insert(bytes.end(), block, block + got);
+  }
+  close(fd);
+  return whole;
+}
 
 }  // namespace
 
@@ -75,12 +101,11 @@ bool parse_group_file(const std::vector<uint8_t>& bytes, std::vector<vcalc::Vari
 }
 
 bool load_group_file(const std::string& path, std::vector<vcalc::Variable>& variables, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::vector<uint8_t> bytes;
+  if (!read_regular_file(path, bytes)) {
     error = "cannot read " + path;
     return false;
   }
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (!parse_group_file(bytes, variables, error)) {
     error = path + ": " + error;
     return false;

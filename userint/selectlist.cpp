@@ -56,13 +56,12 @@ void SelectList::AddOrdered(char* item) { items.InsertOrdered(item); }
 void SelectList::Add(char* item, int position) { items.Insert(item, position); }
 void SelectList::Remove(int position) { items.Remove(position); }
 
+// Positions follow the list's rule: below 0 is the first node.
 void SelectList::Set(int position, char* item) {
-  if (position < 0) return;
   if (tnode<char*>* node = items.GetNode(position)) node->item = item;
 }
 
 char* SelectList::Get(int position) {
-  if (position < 0) return nullptr;
   tnode<char*>* node = items.GetNode(position);
   return node ? node->item : nullptr;
 }

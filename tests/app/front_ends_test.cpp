@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/hardware.h"
 #include "platform/lpt/virtual_device.h"
 #include "tests/link/fake_calculator.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/key_waits.h"
 #include "tests/support/scripted_keys.h"
 #include "userint/userint.h"
@@ -153,6 +155,67 @@ TEST_F(FrontEndTest, TheSendListIsSortedShowsDescriptionsAndOnlyWholeHeads) {
   SendGroupFile();
   EXPECT_TRUE(script.finished());
   EXPECT_TRUE(wire->pc_writes().empty()) << "ESC sends nothing";
+}
+
+// Files written in no order; the list reads them by unsigned byte values of
+// the whole line: digits, capitals, '_', small letters, '~', then bytes above
+// 0x7F. Fourteen files: the last two scroll in.
+TEST_F(FrontEndTest, TheSendListSortsFilesWrittenInAnyOrderByTheirBytes) {
+  const std::vector<std::string> written = {"a", "Z", "B10", "\xE9t", "B2", "_x", "AB", "~", "A", "0", "zz", "M", "B", "Ab"};
+  const std::vector<std::string> listed = {"0", "A", "AB", "Ab", "B", "B10", "B2", "M", "Z", "_x", "a", "zz", "~", "\xE9t"};
+  for (const std::string& name : written) write_file(name + ".92@", group_file_head("of " + name));
+  auto rows_from = [listed](std::size_t first) {
+    for (std::size_t row = 0; row < 12; ++row) {
+      const std::string& name = listed[first + row];
+      std::string expected = name + ".92@" + std::string(12 - name.size(), ' ') + "\xB3" + "of " + name;
+      EXPECT_EQ(test::shown_at(8, int(8 + row), int(expected.size())), expected) << "row " << 8 + row;
+    }
+  };
+  test::KeyWaits script({
+      {[&] { rows_from(0); }, scripted::Repeat(kDown, 13)},
+      {[&] { rows_from(2); }, kEsc},
+  });
+  SendGroupFile();
+  EXPECT_TRUE(script.finished());
+}
+
+// A FIFO's open waits for a writer, and the list and the send are not to.
+TEST_F(FrontEndTest, AFifoAmongTheGroupFilesIsNotListed) {
+  write_file("A.92@", group_file_head("a file"));
+  test::FifoWatch fifo("F.92@");
+  test::KeyWaits script({
+      {[] {
+         EXPECT_EQ(test::shown_at(8, 8, 25), "A.92@           \xB3" "a file  ");
+         EXPECT_EQ(test::shown_at(8, 9, 25), std::string(16, ' ') + "\xB3" + std::string(8, ' ')) << "one line only";
+       },
+       kEsc},
+  });
+  SendGroupFile();
+  fifo.finished();
+  EXPECT_FALSE(fifo.fired());
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(FrontEndTest, AListedFileReplacedByAFifoIsRefusedWhenChosen) {
+  std::vector<uint8_t> empty = group_file_head("soon a FIFO");
+  empty.insert(empty.end(), {0, 0, 0, 0});  // byte count 0, checksum 0
+  write_file("F.92@", empty);
+  std::optional<test::FifoWatch> fifo;
+  test::KeyWaits script({
+      {[&] {
+         EXPECT_EQ(test::shown_at(8, 8, 28), "F.92@           \xB3" "soon a FIFO");
+         fs::remove("F.92@");
+         fifo.emplace("F.92@");
+       },
+       kEnter},
+  });
+  SendGroupFile();
+  ASSERT_TRUE(fifo);
+  fifo->finished();
+  EXPECT_FALSE(fifo->fired());
+  // Refused as a file that cannot be opened: no prompt, no key, back at once.
+  EXPECT_TRUE(script.finished());
+  EXPECT_FALSE(screen_contains("Press a key when calculator is ready")) << test::screen_text();
 }
 
 TEST_F(FrontEndTest, ChoosingALineSendsThatFile) {

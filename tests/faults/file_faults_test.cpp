@@ -217,12 +217,12 @@ TEST_F(LinkFaultTest, TheSendListHoldsRegularFilesOnly) {
   EXPECT_EQ(listed, (std::set<std::string>{"LINK.92@", "REAL.92@"}));
 }
 
-// Named anyway, they are not taken for group files: nothing goes out.
+// Named anyway, they are refused as files that cannot be opened: nothing goes out.
 TEST_F(LinkFaultTest, TheSendJobOpensNothingButARegularFile) {
   fs::create_directory("DIR.92@");
   fs::create_symlink("/dev/null", "DEVICE.92@");
   fs::create_symlink("GONE", "DANGLING.92@");
-  const std::vector<std::pair<std::string, int>> cases = {{"DIR.92@", 2}, {"DEVICE.92@", 2}, {"DANGLING.92@", 1}};
+  const std::vector<std::pair<std::string, int>> cases = {{"DIR.92@", 1}, {"DEVICE.92@", 1}, {"DANGLING.92@", 1}};
   for (const auto& [name, result] : cases) {
     std::string filename = name;
     EXPECT_EQ(sendvar(filename.data()), result) << name;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "link/groupfile.h"
 #include "tests/link/groupfile_fixture.h"
+#include "tests/support/fifo_watch.h"
 
 namespace {
 
@@ -232,6 +235,68 @@ TEST_F(ReaderTest, TheLastStoredByteIsReadAndDropped) {
   EXPECT_EQ(var[0], 0x41);
   EXPECT_EQ(var[1], 0x42);
   EXPECT_EQ(std::fgetc(f), 0x44);
+}
+
+// ---- Opening: only a regular file, and never a wait
+
+struct OpenCase {
+  const char* name;
+  std::function<std::string(const test::TempDir&)> make;  // the path to open
+  bool opens;
+};
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenGroupFileTest : public ::testing::TestWithParam<OpenCase> {
+ protected:
+  test::TempDir dir;
+};
+
+TEST_P(OpenGroupFileTest, OnlyARegularFileOpens) {
+  const std::string path = GetParam().make(dir);
+  FILE* file = open_group_file(path.c_str());
+  EXPECT_EQ(file != nullptr, GetParam().opens);
+  if (!file) return;
+  // Read as a blocking stream, from the start.
+  EXPECT_TRUE(read_signature(file));
+  char comment[GROUP_DESCRIPTION_LENGTH + 1];
+  EXPECT_TRUE(read_description(file, comment));
+  std::fclose(file);
+}
+
+std::string group_file_at(const std::string& path) {
+  test::put_file(path, test::signature() + test::text_bytes(test::description()));
+  return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OpenGroupFileTest,
+    ::testing::Values(
+        OpenCase{"RegularFile", [](const test::TempDir& d) { return group_file_at(d.file("A.92@")); }, true},
+        OpenCase{"LinkToARegularFile",
+                 [](const test::TempDir& d) {
+                   std::filesystem::create_symlink(group_file_at(d.file("A.92@")), d.file("L.92@"));
+                   return d.file("L.92@");
+                 },
+                 true},
+        OpenCase{"Missing", [](const test::TempDir& d) { return d.file("NONE.92@"); }, false},
+        OpenCase{"Directory",
+                 [](const test::TempDir& d) {
+                   std::filesystem::create_directory(d.file("D.92@"));
+                   return d.file("D.92@");
+                 },
+                 false},
+        OpenCase{"CharacterDevice", [](const test::TempDir&) { return std::string("/dev/null"); }, false}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// Opening a FIFO for reading waits for a writer unless it is opened without waiting.
+TEST(OpenGroupFile, AFifoIsRefusedWithoutWaiting) {
+  test::TempDir dir;
+  test::FifoWatch fifo(dir.file("F.92@"));
+  FILE* file = open_group_file(dir.file("F.92@").c_str());
+  fifo.finished();
+  EXPECT_FALSE(fifo.fired());
+  EXPECT_EQ(file, nullptr);
+  if (file) std::fclose(file);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "link/sendvar.h"
 #include "link/wire.h"
 #include "tests/link/transfer_fixture.h"
+#include "tests/support/fifo_watch.h"
 
 namespace {
 
@@ -192,5 +193,20 @@ INSTANTIATE_TEST_SUITE_P(
         UnsentCase{"EleventhSignatureByteNotZero", with_byte(test::GroupImage(test::description()).bytes(), 10, 1), 2},
         UnsentCase{"ShorterThanTheSignature", test::text_bytes("**TI9"), 2}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// A FIFO where the group file was: the open would wait for a writer for ever.
+TEST_F(SendTest, AFifoInPlaceOfTheFileIsRefusedAsAFileThatCannotBeOpened) {
+  test::FakeCalculator& calc = port.fake();
+  test::KeyWaits keys;
+  test::FifoWatch fifo(path());
+
+  const int result = send(path());
+  fifo.finished();
+
+  EXPECT_FALSE(fifo.fired());
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(calc.received().empty());
+  EXPECT_TRUE(keys.screens().empty()) << "no prompt: the send ends at once";
+}
 
 }  // namespace

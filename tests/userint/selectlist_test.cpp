@@ -39,11 +39,14 @@ class SelectListTest : public WidgetTest {
     WidgetTest::TearDown();
   }
 
-  SelectList& Make(int count, SelectListProc ins = nullptr, SelectListProc del = nullptr, int bottom = kListBottom) {
+  // Items "Item 0", "Item 1", ...; ragged: every odd one is longer, so a row
+  // that takes a shorter text than it held shows any leftover characters.
+  SelectList& Make(int count, SelectListProc ins = nullptr, SelectListProc del = nullptr, int bottom = kListBottom,
+                   bool ragged = false) {
     list<char*> nodes;
     texts.reserve(40);
     for (int i = 0; i < count; ++i) {
-      texts.push_back("Item " + std::to_string(i));
+      texts.push_back("Item " + std::to_string(i) + (ragged && i % 2 ? " is longer" : ""));
       nodes.Append(texts.back().data());
     }
     slist = std::make_unique<SelectList>(nodes, kListLeft, kListTop, kListRight, bottom, MENUS, ins, del, 0, 0);
@@ -58,7 +61,7 @@ class SelectListTest : public WidgetTest {
     for (int row = 0; row < kRows; ++row) {
       int y = kListTop + row;
       int item = first + row;
-      std::string expected = item < count ? "Item " + std::to_string(item) : "";
+      std::string expected = item < count ? texts[static_cast<std::size_t>(item)] : "";
       EXPECT_EQ(TextRow(y), Padded(expected, kTextWidth)) << "row " << y;
       for (int x = kTextStart; x <= kListRight; ++x) EXPECT_EQ(AttrAt(x, y), NormalColor(MENUS)) << x << "," << y;
       EXPECT_EQ(CharAt(kListLeft + 1, y), static_cast<uint8_t>(SVLINE)) << "row " << y;
@@ -84,6 +87,7 @@ struct ScrollCase {
   int cursory;
   bool up_mark;
   bool down_mark;
+  bool ragged = false;  // texts of two lengths (see Make)
 };
 
 void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
@@ -92,7 +96,7 @@ class SelectListScrollTest : public SelectListTest, public ::testing::WithParamI
 
 TEST_P(SelectListScrollTest, TheRowsAndMarksFollowTheBar) {
   const ScrollCase& c = GetParam();
-  SelectList& sl = Make(c.count);
+  SelectList& sl = Make(c.count, nullptr, nullptr, kListBottom, c.ragged);
   Push(c.keys + kEsc);
   EXPECT_EQ(sl.Doit(), -1);
   EXPECT_TRUE(AllKeysUsed());
@@ -114,7 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"UpOnTheTopRowScrollsBack", 6, Repeat(kDown, 5) + Repeat(kUp, 4), 1, 0, true, true},
                       ScrollCase{"BackAtTheTopTheUpMarkGoes", 6, Repeat(kDown, 5) + Repeat(kUp, 5), 0, 0, false, true},
                       ScrollCase{"UpAtTheFirstItemDoesNothing", 6, kUp + kUp, 0, 0, false, true},
-                      ScrollCase{"OtherKeysAreIgnored", 6, "x " + kHome + kPageUp + scripted::kLeft, 0, 0, false, true}),
+                      ScrollCase{"OtherKeysAreIgnored", 6, "x " + kHome + kPageUp + scripted::kLeft, 0, 0, false, true},
+                      // A short text scrolls in where a longer one stood: at the bottom going down ...
+                      ScrollCase{"AShortTextScrollsInBelowALongOne", 6, Repeat(kDown, 4), 1, 3, true, true, true},
+                      // ... and at the top coming back up.
+                      ScrollCase{"AShortTextScrollsInAboveALongOne", 6, Repeat(kDown, 5) + Repeat(kUp, 5), 0, 0, false,
+                                 true, true}),
     [](const ::testing::TestParamInfo<ScrollCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(SelectListTest, AListOfOneRowShowsOnlyTheLowerMarkWhenBothApply) {
@@ -483,12 +492,74 @@ TEST(SelectListItems, TheListSharesTheCallersNodesAndTexts) {
   EXPECT_EQ(nodes.Size(), 3);
   EXPECT_EQ(sl.Get(1), second);
   EXPECT_EQ(sl[2], third);
-  EXPECT_EQ(sl.Get(3), nullptr);
-  EXPECT_EQ(sl.Get(-1), nullptr);
-  sl.Set(7, first);  // no such position: nothing changes
   sl.Set(0, third);
   EXPECT_EQ(nodes.Get(0), third);
   while (sl.Size() > 0) sl.Remove(0);
 }
+
+// Positions follow the list's rule: below 0 is the first node, from Size() on
+// there is none (Get gives null, Set and Remove change nothing).
+struct PositionCase {
+  const char* name;
+  int count;     // items "a", "b", "c", ... in this order
+  int position;
+  const char* got;              // Get(position); null: none
+  std::string after_set;        // the items after Set(position, "X")
+  std::string after_remove;     // the items after Remove(position) instead
+};
+
+void PrintTo(const PositionCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectListPositionTest : public ::testing::TestWithParam<PositionCase> {};
+
+TEST_P(SelectListPositionTest, GetSetAndRemoveAgreeOnWhichNode) {
+  const PositionCase& c = GetParam();
+  std::vector<std::string> texts;
+  for (int i = 0; i < c.count; ++i) texts.push_back(std::string(1, char('a' + i)));
+  char replacement[] = "X";
+  auto build = [&](list<char*>& nodes) {
+    for (std::string& text : texts) nodes.Append(text.data());
+  };
+  auto contents = [](SelectList& sl) {
+    std::string all;
+    for (tnode<char*>* node = sl.items.head; node; node = node->next) all += node->item;
+    return all;
+  };
+
+  list<char*> nodes;
+  build(nodes);
+  SelectList sl(nodes, 2, 2, 20, 5, MENUS, nullptr, nullptr, 0, 0);
+  if (c.got) {
+    ASSERT_NE(sl.Get(c.position), nullptr);
+    EXPECT_STREQ(sl.Get(c.position), c.got);
+    EXPECT_STREQ(sl[c.position], c.got);
+  } else {
+    EXPECT_EQ(sl.Get(c.position), nullptr);
+    EXPECT_EQ(sl[c.position], nullptr);
+  }
+  sl.Set(c.position, replacement);
+  EXPECT_EQ(contents(sl), c.after_set);
+  while (sl.Size() > 0) sl.Remove(0);
+
+  list<char*> again;
+  build(again);
+  SelectList other(again, 2, 2, 20, 5, MENUS, nullptr, nullptr, 0, 0);
+  other.Remove(c.position);
+  EXPECT_EQ(contents(other), c.after_remove);
+  while (other.Size() > 0) other.Remove(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, SelectListPositionTest,
+    ::testing::Values(PositionCase{"FarBelowZeroIsTheFirst", 3, -5, "a", "Xbc", "bc"},
+                      PositionCase{"MinusOneIsTheFirst", 3, -1, "a", "Xbc", "bc"},
+                      PositionCase{"Zero", 3, 0, "a", "Xbc", "bc"},
+                      PositionCase{"Middle", 3, 1, "b", "aXc", "ac"},
+                      PositionCase{"Last", 3, 2, "c", "abX", "ab"},
+                      PositionCase{"OnePastTheEnd", 3, 3, nullptr, "abc", "abc"},
+                      PositionCase{"FarPastTheEnd", 3, 7, nullptr, "abc", "abc"},
+                      PositionCase{"MinusOneOfAnEmptyList", 0, -1, nullptr, "", ""},
+                      PositionCase{"ZeroOfAnEmptyList", 0, 0, nullptr, "", ""}),
+    [](const ::testing::TestParamInfo<PositionCase>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/fifo_watch.h"
 
 namespace {
 
@@ -69,6 +75,51 @@ TEST(GroupFileLoad, RefusesDamagedFilesWithoutReadingPastThem) {
     EXPECT_FALSE(vcalc_tool::parse_group_file(file, variables, error)) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
   }
+}
+
+// --- Loading from a file: only a regular file, and never a wait ----------
+
+class GroupFileLoadFromDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "calcwire-load-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  std::string file(const char* name) const { return (dir / name).string(); }
+
+  std::filesystem::path dir;
+  std::vector<vcalc::Variable> variables;
+  std::string error;
+};
+
+TEST_F(GroupFileLoadFromDisk, ARegularFileIsReadWhole) {
+  const std::vector<uint8_t> bytes = one_entry();
+  std::ofstream(file("A.92@"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  ASSERT_TRUE(vcalc_tool::load_group_file(file("A.92@"), variables, error)) << error;
+  ASSERT_EQ(variables.size(), 1u);
+  EXPECT_EQ(variables[0].name, "ab");
+}
+
+TEST_F(GroupFileLoadFromDisk, ADirectoryIsRefused) {
+  std::filesystem::create_directory(file("D.92@"));
+  EXPECT_FALSE(vcalc_tool::load_group_file(file("D.92@"), variables, error));
+  EXPECT_EQ(error, "cannot read " + file("D.92@"));
+}
+
+// The open of a FIFO waits for a writer, unless it is opened without waiting.
+TEST_F(GroupFileLoadFromDisk, AFifoIsRefusedWithoutWaiting) {
+  test::FifoWatch fifo(file("F.92@"));
+  const bool loaded = vcalc_tool::load_group_file(file("F.92@"), variables, error);
+  fifo.finished();
+  EXPECT_FALSE(fifo.fired());
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(error, "cannot read " + file("F.92@"));
 }
 
 }  // namespace
