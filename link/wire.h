@@ -11,6 +11,12 @@ extern uint32_t totaltime;
 // 0 while a transfer may go on, 1 after ESC, 2 after a checksum error report.
 extern int16_t abortcode;
 
+// A wait that finds a key other than ESC throws it away; between hold_keys()
+// and give_back_keys() it keeps it instead, and give_back_keys() puts the kept
+// keys back in front of the keyboard's queue in the order they were typed.
+void hold_keys();
+void give_back_keys();
+
 void tx(int i);
 void rx(int i);
 int put92(char data);

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
+#include "platform/headless.h"
 #include "tests/link/fake_calculator.h"
 #include "tests/support/key_waits.h"
 #include "tests/support/scripted_keys.h"
@@ -225,6 +226,32 @@ TEST_F(ScrdumpTest, EscLeavesACalculatorThatStopsSendingAndTheKeyMenuComesBack) 
   });
   scrdump();
   EXPECT_TRUE(script.finished());
+  expect_text_screen_back();
+}
+
+TEST_F(ScrdumpTest, AKeyTypedWhileThePictureComesInWaitsForTheKeyMenu) {
+  std::vector<uint8_t> display = known_display();
+  calc->reply_after(4, screen_reply(display));
+  // S is typed once half the picture is drawn; the calculator then waits until
+  // the program has read it from the keyboard.
+  bool typed = false;
+  calc->hold_while([&] {
+    if (!typed && frame_pixel(65, 2) != 0) {
+      platform::headless::push_key('s');
+      typed = true;
+    }
+    return typed && platform::headless::pending_keys() != 0;
+  });
+  test::KeyWaits script({
+      {nullptr, "c"},
+      {[] { EXPECT_TRUE(test::screen_contains("Enter filename to save image to")); }, "half\r"},
+      {[&] { expect_picture(display); }, "q"},
+  });
+  scrdump();
+  EXPECT_TRUE(typed);
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(std::filesystem::exists("HALF.BMP"));
+  EXPECT_EQ(calc->received(), (std::vector<uint8_t>{0x09, 0x6D, 0x00, 0x00, 0x09, 0x56, 0x00, 0x00}));
   expect_text_screen_back();
 }
 
