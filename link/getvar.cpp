@@ -18,6 +18,7 @@ namespace {
 struct CurrentVariable {
   char name[GROUP_NAME_MAX + 1] = "";
   uint16_t bytes = 0;  // L: how many bytes the next data packet holds for the file
+  bool refused = false;  // the header was refused: its data is left out quietly
 };
 
 // The name bytes a header packet really carries: at most n, never past its data.
@@ -95,11 +96,17 @@ int getvar(char* filename, char* description) {
         if (kept > 0) std::memcpy(current.name, packet.data + 6, size_t(kept));
         current.name[kept] = '\0';
         current.bytes = packet.data_length >= 2 ? uint16_t(packet.data[0] | packet.data[1] << 8) : 0;
+        current.refused = result != GROUP_OK;
         break;
       }
       case CMD_DATA: {
         sendack();
         if (abortcode) break;
+        if (current.refused) {
+          // The refusal was reported with the header: no second message.
+          current.refused = false;
+          break;
+        }
         // A damaged variable is stored as it came, but the user is told.
         if (sum_of_data(packet) != packet.checksum) cprintf("    checksum wrong in \"%s\": stored as received\n\r", current.name);
         GroupResult result = write_data(&packet, outfile.stream(), current.bytes);

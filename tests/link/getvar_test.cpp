@@ -56,6 +56,7 @@ struct ExchangeCase {
   Bytes pc;                    // everything the PC must send
   Bytes file;
   std::vector<std::pair<std::string, int>> lines;  // line, times shown
+  std::vector<std::string> messages;               // every message row, in order
 };
 void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -99,59 +100,71 @@ std::vector<ExchangeCase> exchange_cases() {
   only_a.header("a", 0x0C, 40000).data(stored(k40000));
 
   return {
-      {"EndOfTransmissionFirstGivesTheEmptyFile", calc_short(CMD_EOT), {}, kPcAck, empty.bytes(), {{kDone, 1}}},
+      {"EndOfTransmissionFirstGivesTheEmptyFile", calc_short(CMD_EOT), {}, kPcAck, empty.bytes(), {{kDone, 1}}, {}},
       {"OneVariable",
        header_packet("x", 10),
        {{8, calc_short(CMD_ACK) + data_packet(kX)}, {12, calc_short(CMD_EOT)}},
        one_variable_pc,
        one_x.bytes(),
-       {{"  receiving \"x\"", 1}, {kDone, 1}}},
+       {{"  receiving \"x\"", 1}, {kDone, 1}},
+       {}},
       {"AnAcknowledgementIsPassedOverSilently",
        calc_short(CMD_ACK) + calc_short(CMD_EOT),
        {},
        kPcAck,
        empty.bytes(),
-       {{kTransmissionError, 0}, {kDone, 1}}},
+       {{kDone, 1}},
+       {}},
       {"AnUnexpectedCommandIsReportedOnceAcknowledgedAndTheTransferGoesOn",
        calc_packet(CMD_SKIP, {1, 2, 3, 4, 5}),
        {{4, header_packet("x", 10)}, {12, calc_short(CMD_ACK) + data_packet(kX)}, {16, calc_short(CMD_EOT)}},
        kPcAck + one_variable_pc,
        one_x.bytes(),
-       {{kTransmissionError, 1}, {"  receiving \"x\"", 1}, {kDone, 1}}},
+       {{kTransmissionError, 1}, {"  receiving \"x\"", 1}, {kDone, 1}},
+       {kTransmissionError}},
       {"TwoHeadersInARowTheSecondLengthTakesTheData",
        header_packet("a", 10),
        {{8, header_packet("bb", 5)}, {16, calc_short(CMD_ACK) + data_packet(kBb)}, {20, calc_short(CMD_EOT)}},
        kPcAck + kPcAskForData + one_variable_pc,
        two_headers.bytes(),
-       {{"  receiving \"a\"", 1}, {"  receiving \"bb\"", 1}, {kDone, 1}}},
+       {{"  receiving \"a\"", 1}, {"  receiving \"bb\"", 1}, {kDone, 1}},
+       {}},
       {"AWrongChecksumIsReportedOnceAndTheBytesStoredAsTheyCame",
        header_packet("x", 10),
        {{8, calc_short(CMD_ACK) + damaged_packet}, {12, calc_short(CMD_EOT)}},
        one_variable_pc,
        damaged.bytes(),
-       {{"    checksum wrong in \"x\": stored as received", 1}, {kDone, 1}}},
+       {{kDone, 1}},
+       {"    checksum wrong in \"x\": stored as received"}},
       {"AHeaderWhoseNameRunsPastItsDataIsRefused",
        calc_packet(CMD_VAR, test::word(10) + Bytes{0, 0, 0x0C, 19} + test::text_bytes("ab")),
        {{8, calc_short(CMD_ACK) + data_packet(kX)}, {12, calc_short(CMD_EOT)}},
        one_variable_pc,
        empty.bytes(),
-       {{"  receiving \"ab\"", 1},
-        {"    variable header too short for its name", 1},
-        {"    variable data without a header", 1},
-        {kDone, 1}}},
+       {{"  receiving \"ab\"", 1}, {kDone, 1}},
+       {"    variable header too short for its name"}},
+      {"ANameOver19BytesIsRefusedWithOneMessage",
+       header_packet("abcdefghijklmnopqrst", 10),
+       {{8, calc_short(CMD_ACK) + data_packet(kX)}, {12, calc_short(CMD_EOT)}},
+       one_variable_pc,
+       empty.bytes(),
+       {{"  receiving \"abcdefghijklmnopqrst\"", 1}, {kDone, 1}},
+       {"    variable name longer than 19 bytes"}},
       {"DataBeforeAnyHeaderIsRefused",
        data_packet(kX),
        {{4, calc_short(CMD_EOT)}},
        kPcAck + kPcAck,
        empty.bytes(),
-       {{"    variable data without a header", 1}, {kDone, 1}}},
+       {{kDone, 1}},
+       {"    variable data without a header"}},
       {"AShortDataPacketIsFilledWithZeros",
        header_packet("x", 10),
        {{8, calc_short(CMD_ACK) + calc_packet(CMD_DATA, {0, 0, 0, 0, kX[0], kX[1]})}, {12, calc_short(CMD_EOT)}},
        one_variable_pc,
        short_x.bytes(),
-       {{"    variable data short, filled with zeros", 1}, {kDone, 1}}},
-      {"AVariableThatWouldTakeTheByteCountPast65535IsLeftOut",
+       {{kDone, 1}},
+       {"    variable data short, filled with zeros"}},
+      {"AVariableThatWouldTakeTheByteCountPast65535IsLeftOutWithOneMessage",
        header_packet("a", 40000),
        {{8, calc_short(CMD_ACK) + data_packet(k40000)},
         {12, header_packet("b", 40000)},
@@ -159,13 +172,15 @@ std::vector<ExchangeCase> exchange_cases() {
         {24, calc_short(CMD_EOT)}},
        kPcAck + kPcAskForData + kPcAck + one_variable_pc,
        only_a.bytes(),
-       {{"    group file full (byte count past 65535)", 1}, {kDone, 1}}},
+       {{"  receiving \"a\"", 1}, {"  receiving \"b\"", 1}, {kDone, 1}},
+       {"    group file full (byte count past 65535)"}},
       {"ASoundChecksumGivesNoWarning",
        header_packet("x", 10),
        {{8, calc_short(CMD_ACK) + data_packet(kX)}, {12, calc_short(CMD_EOT)}},
        one_variable_pc,
        one_x.bytes(),
-       {{"checksum wrong", 0}}},
+       {{"checksum wrong", 0}},
+       {}},
   };
 }
 
@@ -188,6 +203,7 @@ TEST_P(ReceiveExchangeTest, AnswersStoresAndReports) {
   for (const auto& [line, times] : c.lines) {
     EXPECT_EQ(test::occurrences(keys.last_screen(), line), times) << line << "\n" << keys.last_screen();
   }
+  EXPECT_EQ(test::message_rows(keys.screens().back()), c.messages) << keys.last_screen();
   EXPECT_EQ(test::occurrences(keys.last_screen(), kIncomplete), 0);
 }
 
