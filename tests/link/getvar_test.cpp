@@ -210,6 +210,71 @@ TEST_P(ReceiveExchangeTest, AnswersStoresAndReports) {
 INSTANTIATE_TEST_SUITE_P(Exchanges, ReceiveExchangeTest, ::testing::ValuesIn(exchange_cases()),
                          [](const auto& test_info) { return test_info.param.name; });
 
+// --- The status window, row by row -------------------------------------------
+
+std::vector<std::string> rows_after(std::vector<std::string> rows) {
+  rows.resize(18);
+  return rows;
+}
+
+TEST_F(ReceiveTest, TheStatusWindowShowsEachLineOnItsRow) {
+  test::FakeCalculator& calc = port.fake();
+  calc.send(header_packet("x", 10));
+  calc.reply_after(8, calc_short(CMD_ACK) + data_packet(kX));
+  calc.reply_after(12, calc_short(CMD_EOT));
+  test::KeyWaits keys({" "});
+  test::InDirectory here(dir.file(""));
+
+  EXPECT_EQ(receive("BACKUP.92@"), 0);
+
+  ASSERT_EQ(keys.screens().size(), 1u);
+  EXPECT_EQ(test::status_rows(keys.screens()[0]), rows_after({
+                                                      "Ready to receive. Begin transmission.",
+                                                      "Receiving to file \"BACKUP.92@\"",
+                                                      "",
+                                                      "  receiving \"x\"",
+                                                      "",
+                                                      kDone,
+                                                  }));
+}
+
+// A name with control bytes: each shows as a dot and keeps its row whole; the
+// file keeps the name as it came.
+struct NameCase {
+  const char* what;
+  std::string name;
+  std::string shown;
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
+
+class ReceiveNameTest : public ReceiveTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(ReceiveNameTest, ControlBytesShowAsDotsAndTheFileKeepsTheName) {
+  const NameCase& c = GetParam();
+  test::FakeCalculator& calc = port.fake();
+  calc.send(header_packet(c.name, 10));
+  calc.reply_after(8, calc_short(CMD_ACK) + data_packet(kX));
+  calc.reply_after(12, calc_short(CMD_EOT));
+  test::KeyWaits keys({" "});
+  test::InDirectory here(dir.file(""));
+
+  EXPECT_EQ(receive("BACKUP.92@"), 0);
+
+  ASSERT_EQ(keys.screens().size(), 1u);
+  const std::vector<std::string> rows = test::status_rows(keys.screens()[0]);
+  EXPECT_EQ(rows[3], "  receiving \"" + c.shown + "\"");
+  EXPECT_EQ(rows[4], "");
+  EXPECT_EQ(rows[5], kDone);
+  EXPECT_EQ(test::file_bytes(target()), image().header(c.name, 0x0C, 10).data(stored(kX)).bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReceiveNameTest,
+                         ::testing::Values(NameCase{"LineEnds", "a\r\nb", "a..b"},
+                                           NameCase{"BellBackspaceTabEscape", "\x07\x08\x09\x1b", "...."},
+                                           NameCase{"Zero", std::string("x\0y", 3), "x.y"},
+                                           NameCase{"GlyphsAbove127AndDeleteAsTheyAre", "x\x7f\x84y", "x\x7f\x84y"}),
+                         [](const auto& test_info) { return std::string(test_info.param.what); });
+
 // --- Aborts and an old file of the same name --------------------------------
 
 TEST_F(ReceiveTest, EscBeforeAnythingArrivesLeavesNoFile) {

@@ -151,6 +151,21 @@ class Port {
   }
 };
 
+// Makes a directory the current one while it lives, so that a job can be
+// given a short relative name that fits on one row of its window.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& directory) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~InDirectory() { std::filesystem::current_path(old_); }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::filesystem::path old_;
+};
+
 // The names in a directory, for "nothing else was left behind".
 inline std::vector<std::string> names_in(const std::string& directory) {
   std::vector<std::string> names;
