@@ -114,11 +114,6 @@ unsigned char receive_byte() {
 
 }  // namespace
 
-__attribute__((noinline)) void pause_passes(uint32_t passes) {
-  volatile uint32_t counter = 0;
-  while (counter < passes) counter = counter + 1;
-}
-
 void hold_keys() {
   holding_keys = true;
   held_count = 0;

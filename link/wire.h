@@ -24,5 +24,7 @@ unsigned char get92();
 unsigned char get92fast();
 
 // The pause loop that follows each bit: counts `passes` passes. The delay
-// calibration times this very loop.
+// calibration times this very loop. It has a file of its own (pause.cpp), so
+// that a test can link a pause of its own in its place and watch when the
+// wire pauses.
 void pause_passes(uint32_t passes);
