@@ -7,6 +7,7 @@
 #include "link/groupfile.h"
 #include "link/packet.h"
 #include "link/safe_file.h"
+#include "link/shown_name.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/hardware.h"
@@ -16,8 +17,10 @@ namespace {
 
 // The name of the variable whose header came last, for messages.
 struct CurrentVariable {
-  char name[GROUP_NAME_MAX + 1] = "";
+  char name[GROUP_NAME_MAX] = {};
+  std::size_t name_length = 0;
   uint16_t bytes = 0;  // L: how many bytes the next data packet holds for the file
+  bool refused = false;  // the header was refused: its data is left out quietly
 };
 
 // The name bytes a header packet really carries: at most n, never past its data.
@@ -82,26 +85,35 @@ int getvar(char* filename, char* description) {
         if (abortcode) break;
         GroupResult result = write_entry_header(&packet, outfile.stream());
         int error = errno;
-        cprintf("  receiving \"");
         int n = name_bytes_in(packet);
-        for (int i = 0; i < n; ++i) cprintf("%c", packet.data[6 + i]);
+        cprintf("  receiving \"");
+        if (n > 0) cprint_name(reinterpret_cast<const char*>(packet.data + 6), std::size_t(n));
         cprintf("\"\r\n");
         if (result == GROUP_WRITE_FAILED) {
           fail(error);
         } else {
           report(result);
         }
-        int kept = n < GROUP_NAME_MAX ? n : GROUP_NAME_MAX;
-        if (kept > 0) std::memcpy(current.name, packet.data + 6, size_t(kept));
-        current.name[kept] = '\0';
+        current.name_length = std::size_t(n < GROUP_NAME_MAX ? n : GROUP_NAME_MAX);
+        if (current.name_length > 0) std::memcpy(current.name, packet.data + 6, current.name_length);
         current.bytes = packet.data_length >= 2 ? uint16_t(packet.data[0] | packet.data[1] << 8) : 0;
+        current.refused = result != GROUP_OK;
         break;
       }
       case CMD_DATA: {
         sendack();
         if (abortcode) break;
+        if (current.refused) {
+          // The refusal was reported with the header: no second message.
+          current.refused = false;
+          break;
+        }
         // A damaged variable is stored as it came, but the user is told.
-        if (sum_of_data(packet) != packet.checksum) cprintf("    checksum wrong in \"%s\": stored as received\n\r", current.name);
+        if (sum_of_data(packet) != packet.checksum) {
+          cprintf("    checksum wrong in \"");
+          cprint_name(current.name, current.name_length);
+          cprintf("\": stored as received\n\r");
+        }
         GroupResult result = write_data(&packet, outfile.stream(), current.bytes);
         if (result == GROUP_WRITE_FAILED) {
           fail(errno);

@@ -83,7 +83,7 @@ void print_key_menu() {
   pc_printf(" Q Quit to main menu\n");
 }
 
-void capture(unsigned char* image) {
+void receive_display(unsigned char* image) {
   // A flag left by an earlier ESC or send must not cut the closing acknowledgement short.
   abortcode = 0;
   for (int row = 1; row <= 128; ++row) {
@@ -112,6 +112,14 @@ void capture(unsigned char* image) {
   get92();
   if (abortcode) return;
   sendack();
+}
+
+// Keys typed while the picture comes in stay queued for the key menu; only
+// ESC is taken, to stop the copy.
+void capture(unsigned char* image) {
+  hold_keys();
+  receive_display(image);
+  give_back_keys();
 }
 
 // Creates the BMP under the eight-character name in the field. It replaces an

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/groupfile.h"
+#include "link/shown_name.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/hardware.h"
@@ -116,10 +117,14 @@ int sendvar(char* filename) {
     }
     bytesleftinfile = uint16_t(bytesleftinfile - entry_bytes);
     if (result != GROUP_OK) {
-      cprintf("  skipping \"%s\": %s\n\r", entry.name, group_result_text(result));
+      cprintf("  skipping \"");
+      cprint_name(entry.name, std::strlen(entry.name));
+      cprintf("\": %s\n\r", group_result_text(result));
       continue;
     }
-    cprintf("  sending \"%s\"\n\r", entry.name);
+    cprintf("  sending \"");
+    cprint_name(entry.name, std::strlen(entry.name));
+    cprintf("\"\n\r");
     if (!send_variable(infile, entry, bytessent)) break;
   }
 

@@ -28,13 +28,26 @@ constexpr uint32_t kFastPollsPerKeyLook = 4096;
 inline uint8_t status() { return inportb(uint16_t(lpt_out + 1)); }
 inline void lines(uint8_t value) { outportb(lpt_out, value); }
 
-// A key during a wait: ESC aborts, anything else is thrown away.
-inline bool user_aborted() {
-  if (!kbhit()) return false;
-  if (getch() != kEsc) return false;
-  abortcode = 1;
-  return true;
+// Keys read by the waits between hold_keys() and give_back_keys(); more than
+// a user types while a screen copy comes in.
+constexpr int kHeldKeysMax = 32;
+bool holding_keys = false;
+uint8_t held_keys[kHeldKeysMax];
+int held_count = 0;
+
+// A key is waiting: ESC aborts; anything else is kept while keys are held and
+// thrown away otherwise. Out of line, so that the wait loops stay small.
+__attribute__((noinline)) bool key_aborts() {
+  int key = getch();
+  if (key == kEsc) {
+    abortcode = 1;
+    return true;
+  }
+  if (holding_keys && held_count < kHeldKeysMax) held_keys[held_count++] = uint8_t(key);
+  return false;
 }
+
+inline bool user_aborted() { return kbhit() && key_aborts(); }
 
 // Waits until (status & mask) == want; false when the user pressed ESC.
 inline bool await(uint8_t mask, uint8_t want) {
@@ -101,9 +114,16 @@ unsigned char receive_byte() {
 
 }  // namespace
 
-__attribute__((noinline)) void pause_passes(uint32_t passes) {
-  volatile uint32_t counter = 0;
-  while (counter < passes) counter = counter + 1;
+void hold_keys() {
+  holding_keys = true;
+  held_count = 0;
+}
+
+void give_back_keys() {
+  holding_keys = false;
+  // Put back last first, so that they come out in the order they were typed,
+  // ahead of any key typed since.
+  while (held_count > 0) ungetch(held_keys[--held_count]);
 }
 
 void tx(int i) { pokeb(kTextSegment, kTxAttribute, i ? 0x0C : 0x08); }

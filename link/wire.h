@@ -11,6 +11,12 @@ extern uint32_t totaltime;
 // 0 while a transfer may go on, 1 after ESC, 2 after a checksum error report.
 extern int16_t abortcode;
 
+// A wait that finds a key other than ESC throws it away; between hold_keys()
+// and give_back_keys() it keeps it instead, and give_back_keys() puts the kept
+// keys back in front of the keyboard's queue in the order they were typed.
+void hold_keys();
+void give_back_keys();
+
 void tx(int i);
 void rx(int i);
 int put92(char data);
@@ -18,5 +24,7 @@ unsigned char get92();
 unsigned char get92fast();
 
 // The pause loop that follows each bit: counts `passes` passes. The delay
-// calibration times this very loop.
+// calibration times this very loop. It has a file of its own (pause.cpp), so
+// that a test can link a pause of its own in its place and watch when the
+// wire pauses.
 void pause_passes(uint32_t passes);

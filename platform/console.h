@@ -33,5 +33,9 @@ int kbhit();
 // Waits for a key and returns it. An extended key comes as 0 followed, on the
 // next call, by its scan code.
 int getch();
+// Puts the key back in front of the waiting keys: the next getch returns it.
+// Keys put back one after the other come out last first. Returns the key, or
+// -1 for a value that is no key byte.
+int ungetch(int ch);
 // Waits that many milliseconds.
 void delay(unsigned milliseconds);

@@ -35,6 +35,12 @@ int getch() {
   return key;
 }
 
+int ungetch(int ch) {
+  if (ch < 0 || ch > 0xFF) return -1;
+  platform::machine().keys.push_front(uint8_t(ch));
+  return ch;
+}
+
 void delay(unsigned milliseconds) {
   platform::present_if_due();
   platform::clock::sleep_ns(int64_t(milliseconds) * 1'000'000);

@@ -80,15 +80,9 @@ def test(binary):
         # A screen shot, saved.
         term.send_keys("Down", "Down", "Enter")
         term.wait_for_text("Copy display from calculator")
-        term.send_keys("c")
-        # Keys typed while the picture comes in are swallowed: press S until it is taken.
-        for attempt in range(30):
-            term.send_keys("s")
-            try:
-                term.wait_for_text("Enter filename to save image to", limit=2)
-                break
-            except AssertionError:
-                continue
+        # S typed while the picture comes in waits for the key menu.
+        term.send_keys("c", "s")
+        term.wait_for_text("Enter filename to save image to")
         term.send_text("shot")
         term.send_keys("Enter")
         term.wait_for_text("Copy display from calculator")

@@ -56,6 +56,7 @@ struct ExchangeCase {
   Bytes pc;                    // everything the PC must send
   Bytes file;
   std::vector<std::pair<std::string, int>> lines;  // line, times shown
+  std::vector<std::string> messages;               // every message row, in order
 };
 void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -99,59 +100,71 @@ std::vector<ExchangeCase> exchange_cases() {
   only_a.header("a", 0x0C, 40000).data(stored(k40000));
 
   return {
-      {"EndOfTransmissionFirstGivesTheEmptyFile", calc_short(CMD_EOT), {}, kPcAck, empty.bytes(), {{kDone, 1}}},
+      {"EndOfTransmissionFirstGivesTheEmptyFile", calc_short(CMD_EOT), {}, kPcAck, empty.bytes(), {{kDone, 1}}, {}},
       {"OneVariable",
        header_packet("x", 10),
        {{8, calc_short(CMD_ACK) + data_packet(kX)}, {12, calc_short(CMD_EOT)}},
        one_variable_pc,
        one_x.bytes(),
-       {{"  receiving \"x\"", 1}, {kDone, 1}}},
+       {{"  receiving \"x\"", 1}, {kDone, 1}},
+       {}},
       {"AnAcknowledgementIsPassedOverSilently",
        calc_short(CMD_ACK) + calc_short(CMD_EOT),
        {},
        kPcAck,
        empty.bytes(),
-       {{kTransmissionError, 0}, {kDone, 1}}},
+       {{kDone, 1}},
+       {}},
       {"AnUnexpectedCommandIsReportedOnceAcknowledgedAndTheTransferGoesOn",
        calc_packet(CMD_SKIP, {1, 2, 3, 4, 5}),
        {{4, header_packet("x", 10)}, {12, calc_short(CMD_ACK) + data_packet(kX)}, {16, calc_short(CMD_EOT)}},
        kPcAck + one_variable_pc,
        one_x.bytes(),
-       {{kTransmissionError, 1}, {"  receiving \"x\"", 1}, {kDone, 1}}},
+       {{kTransmissionError, 1}, {"  receiving \"x\"", 1}, {kDone, 1}},
+       {kTransmissionError}},
       {"TwoHeadersInARowTheSecondLengthTakesTheData",
        header_packet("a", 10),
        {{8, header_packet("bb", 5)}, {16, calc_short(CMD_ACK) + data_packet(kBb)}, {20, calc_short(CMD_EOT)}},
        kPcAck + kPcAskForData + one_variable_pc,
        two_headers.bytes(),
-       {{"  receiving \"a\"", 1}, {"  receiving \"bb\"", 1}, {kDone, 1}}},
+       {{"  receiving \"a\"", 1}, {"  receiving \"bb\"", 1}, {kDone, 1}},
+       {}},
       {"AWrongChecksumIsReportedOnceAndTheBytesStoredAsTheyCame",
        header_packet("x", 10),
        {{8, calc_short(CMD_ACK) + damaged_packet}, {12, calc_short(CMD_EOT)}},
        one_variable_pc,
        damaged.bytes(),
-       {{"    checksum wrong in \"x\": stored as received", 1}, {kDone, 1}}},
+       {{kDone, 1}},
+       {"    checksum wrong in \"x\": stored as received"}},
       {"AHeaderWhoseNameRunsPastItsDataIsRefused",
        calc_packet(CMD_VAR, test::word(10) + Bytes{0, 0, 0x0C, 19} + test::text_bytes("ab")),
        {{8, calc_short(CMD_ACK) + data_packet(kX)}, {12, calc_short(CMD_EOT)}},
        one_variable_pc,
        empty.bytes(),
-       {{"  receiving \"ab\"", 1},
-        {"    variable header too short for its name", 1},
-        {"    variable data without a header", 1},
-        {kDone, 1}}},
+       {{"  receiving \"ab\"", 1}, {kDone, 1}},
+       {"    variable header too short for its name"}},
+      {"ANameOver19BytesIsRefusedWithOneMessage",
+       header_packet("abcdefghijklmnopqrst", 10),
+       {{8, calc_short(CMD_ACK) + data_packet(kX)}, {12, calc_short(CMD_EOT)}},
+       one_variable_pc,
+       empty.bytes(),
+       {{"  receiving \"abcdefghijklmnopqrst\"", 1}, {kDone, 1}},
+       {"    variable name longer than 19 bytes"}},
       {"DataBeforeAnyHeaderIsRefused",
        data_packet(kX),
        {{4, calc_short(CMD_EOT)}},
        kPcAck + kPcAck,
        empty.bytes(),
-       {{"    variable data without a header", 1}, {kDone, 1}}},
+       {{kDone, 1}},
+       {"    variable data without a header"}},
       {"AShortDataPacketIsFilledWithZeros",
        header_packet("x", 10),
        {{8, calc_short(CMD_ACK) + calc_packet(CMD_DATA, {0, 0, 0, 0, kX[0], kX[1]})}, {12, calc_short(CMD_EOT)}},
        one_variable_pc,
        short_x.bytes(),
-       {{"    variable data short, filled with zeros", 1}, {kDone, 1}}},
-      {"AVariableThatWouldTakeTheByteCountPast65535IsLeftOut",
+       {{kDone, 1}},
+       {"    variable data short, filled with zeros"}},
+      {"AVariableThatWouldTakeTheByteCountPast65535IsLeftOutWithOneMessage",
        header_packet("a", 40000),
        {{8, calc_short(CMD_ACK) + data_packet(k40000)},
         {12, header_packet("b", 40000)},
@@ -159,13 +172,15 @@ std::vector<ExchangeCase> exchange_cases() {
         {24, calc_short(CMD_EOT)}},
        kPcAck + kPcAskForData + kPcAck + one_variable_pc,
        only_a.bytes(),
-       {{"    group file full (byte count past 65535)", 1}, {kDone, 1}}},
+       {{"  receiving \"a\"", 1}, {"  receiving \"b\"", 1}, {kDone, 1}},
+       {"    group file full (byte count past 65535)"}},
       {"ASoundChecksumGivesNoWarning",
        header_packet("x", 10),
        {{8, calc_short(CMD_ACK) + data_packet(kX)}, {12, calc_short(CMD_EOT)}},
        one_variable_pc,
        one_x.bytes(),
-       {{"checksum wrong", 0}}},
+       {{"checksum wrong", 0}},
+       {}},
   };
 }
 
@@ -188,11 +203,77 @@ TEST_P(ReceiveExchangeTest, AnswersStoresAndReports) {
   for (const auto& [line, times] : c.lines) {
     EXPECT_EQ(test::occurrences(keys.last_screen(), line), times) << line << "\n" << keys.last_screen();
   }
+  EXPECT_EQ(test::message_rows(keys.screens().back()), c.messages) << keys.last_screen();
   EXPECT_EQ(test::occurrences(keys.last_screen(), kIncomplete), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchanges, ReceiveExchangeTest, ::testing::ValuesIn(exchange_cases()),
                          [](const auto& test_info) { return test_info.param.name; });
+
+// --- The status window, row by row -------------------------------------------
+
+std::vector<std::string> rows_after(std::vector<std::string> rows) {
+  rows.resize(18);
+  return rows;
+}
+
+TEST_F(ReceiveTest, TheStatusWindowShowsEachLineOnItsRow) {
+  test::FakeCalculator& calc = port.fake();
+  calc.send(header_packet("x", 10));
+  calc.reply_after(8, calc_short(CMD_ACK) + data_packet(kX));
+  calc.reply_after(12, calc_short(CMD_EOT));
+  test::KeyWaits keys({" "});
+  test::InDirectory here(dir.file(""));
+
+  EXPECT_EQ(receive("BACKUP.92@"), 0);
+
+  ASSERT_EQ(keys.screens().size(), 1u);
+  EXPECT_EQ(test::status_rows(keys.screens()[0]), rows_after({
+                                                      "Ready to receive. Begin transmission.",
+                                                      "Receiving to file \"BACKUP.92@\"",
+                                                      "",
+                                                      "  receiving \"x\"",
+                                                      "",
+                                                      kDone,
+                                                  }));
+}
+
+// A name with control bytes: each shows as a dot and keeps its row whole; the
+// file keeps the name as it came.
+struct NameCase {
+  const char* what;
+  std::string name;
+  std::string shown;
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
+
+class ReceiveNameTest : public ReceiveTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(ReceiveNameTest, ControlBytesShowAsDotsAndTheFileKeepsTheName) {
+  const NameCase& c = GetParam();
+  test::FakeCalculator& calc = port.fake();
+  calc.send(header_packet(c.name, 10));
+  calc.reply_after(8, calc_short(CMD_ACK) + data_packet(kX));
+  calc.reply_after(12, calc_short(CMD_EOT));
+  test::KeyWaits keys({" "});
+  test::InDirectory here(dir.file(""));
+
+  EXPECT_EQ(receive("BACKUP.92@"), 0);
+
+  ASSERT_EQ(keys.screens().size(), 1u);
+  const std::vector<std::string> rows = test::status_rows(keys.screens()[0]);
+  EXPECT_EQ(rows[3], "  receiving \"" + c.shown + "\"");
+  EXPECT_EQ(rows[4], "");
+  EXPECT_EQ(rows[5], kDone);
+  EXPECT_EQ(test::file_bytes(target()), image().header(c.name, 0x0C, 10).data(stored(kX)).bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReceiveNameTest,
+                         ::testing::Values(NameCase{"LineEnds", "a\r\nb", "a..b"},
+                                           NameCase{"BellBackspaceTabEscape", "\x07\x08\x09\x1b", "...."},
+                                           NameCase{"Zero", std::string("x\0y", 3), "x.y"},
+                                           NameCase{"GlyphsAbove127AndDeleteAsTheyAre", "x\x7f\x84y", "x\x7f\x84y"}),
+                         [](const auto& test_info) { return std::string(test_info.param.what); });
 
 // --- Aborts and an old file of the same name --------------------------------
 

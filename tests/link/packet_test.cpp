@@ -202,6 +202,23 @@ TEST_F(PacketTest, TheBarMovesBeforeEachDataByte) {
   EXPECT_EQ(packet.data[9], 9);
 }
 
+TEST_F(PacketTest, SendPacketMovesTheBarBeforeEachDataByte) {
+  std::vector<unsigned char> data(78 + 15);
+  for (int i = 0; i < 78; ++i) data[size_t(i)] = uint8_t(i);
+  tPacket out{PC_ID, CMD_DATA, 78, data.data(), 0};
+  // The bar as the calculator last saw it while each byte was on its way.
+  std::vector<int> cells_while(4 + 78 + 2, -1);
+  calc->hold_while([&] {
+    std::size_t byte = calc->received().size();
+    if (byte < cells_while.size()) cells_while[byte] = filled_cells();
+    return false;
+  });
+  send_packet(&out);
+  ASSERT_EQ(calc->received().size(), cells_while.size());
+  // One cell a byte: while data byte k goes out, k cells are full.
+  for (int k = 1; k <= 78; ++k) EXPECT_EQ(cells_while[size_t(4 + k - 1)], k) << "data byte " << k;
+}
+
 TEST_F(PacketTest, GetPacketDoesNothingOnceAborted) {
   abortcode = 1;
   calc->send({0x89, 0x56, 0x00, 0x00});

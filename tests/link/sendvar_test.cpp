@@ -159,6 +159,80 @@ TEST_F(SendTest, EscInTheMiddleSendsNoEndOfTransmission) {
   EXPECT_EQ(test::occurrences(keys.screens()[1].text(), kDone), 1) << keys.screens()[1].text();
 }
 
+// --- The status window, row by row -------------------------------------------
+
+// The calculator takes the one variable; gives what the PC must send for it.
+Bytes accept_one(test::FakeCalculator& calc, const StoredVariable& v) {
+  const Bytes wire = v.header_packet() + kPcAck + v.data_packet() + eot(v.varlen);
+  calc.reply_after(v.header_packet().size(), calc_short(CMD_ACK) + calc_short(CMD_ASKFORDATA));
+  calc.reply_after(v.header_packet().size() + kPcAck.size() + v.data_packet().size(), calc_short(CMD_ACK));
+  calc.reply_after(wire.size(), calc_short(CMD_ACK) + Bytes{kAfter});
+  return wire;
+}
+
+std::vector<std::string> rows_after(std::vector<std::string> rows) {
+  rows.resize(18);
+  return rows;
+}
+
+TEST_F(SendTest, TheStatusWindowShowsEachLineOnItsRow) {
+  const StoredVariable a = stored_variable("a", 10);
+  test::FakeCalculator& calc = port.fake();
+  const Bytes wire = accept_one(calc, a);
+  file_of({a});
+  test::KeyWaits keys({" ", " "});
+  test::InDirectory here(dir.file(""));
+
+  EXPECT_EQ(send("GROUP.92@"), 0);
+
+  EXPECT_EQ(calc.received(), wire);
+  ASSERT_EQ(keys.screens().size(), 2u);
+  EXPECT_EQ(test::status_rows(keys.screens()[0]), rows_after({kPrompt}));
+  EXPECT_EQ(test::status_rows(keys.screens()[1]), rows_after({
+                                                      kPrompt,
+                                                      "Sending file \"GROUP.92@\"",
+                                                      "  sending \"a\"",
+                                                      "",
+                                                      kDone,
+                                                  }));
+  expect_in_step();
+}
+
+// A name with control bytes shows them as dots and keeps its row whole; the
+// calculator gets the name as the file holds it.
+struct NameCase {
+  const char* what;
+  std::string name;
+  std::string shown;
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
+
+class SendNameTest : public SendTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(SendNameTest, ControlBytesShowAsDotsAndTheNameGoesOutAsStored) {
+  const StoredVariable v = stored_variable(GetParam().name, 10);
+  test::FakeCalculator& calc = port.fake();
+  const Bytes wire = accept_one(calc, v);
+  file_of({v});
+  test::KeyWaits keys({" ", " "});
+  test::InDirectory here(dir.file(""));
+
+  EXPECT_EQ(send("GROUP.92@"), 0);
+
+  EXPECT_EQ(calc.received(), wire);
+  ASSERT_EQ(keys.screens().size(), 2u);
+  const std::vector<std::string> rows = test::status_rows(keys.screens()[1]);
+  EXPECT_EQ(rows[2], "  sending \"" + GetParam().shown + "\"");
+  EXPECT_EQ(rows[3], "");
+  EXPECT_EQ(rows[4], kDone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SendNameTest,
+                         ::testing::Values(NameCase{"LineEnds", "a\r\nb", "a..b"},
+                                           NameCase{"BellBackspaceTabEscape", "\x07\x08\x09\x1b", "...."},
+                                           NameCase{"GlyphsAbove127AndDeleteAsTheyAre", "x\x7f\x84y", "x\x7f\x84y"}),
+                         [](const auto& test_info) { return std::string(test_info.param.what); });
+
 // --- Files it does not send ------------------------------------------------
 
 struct UnsentCase {

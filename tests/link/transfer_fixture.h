@@ -90,6 +90,31 @@ class GroupImage {
   uint16_t count_ = 0;
 };
 
+// --- The status window --------------------------------------------------------
+
+// The text rows of the receive's and the send's status window (inside the
+// frame, below the title), the character 0 as the blank it looks like,
+// without their trailing blanks.
+inline std::vector<std::string> status_rows(const ScreenCopy& screen) {
+  std::vector<std::string> rows;
+  for (int y = 5; y <= 22; ++y) {
+    std::string row = screen.Row(y, 6, 64);
+    for (char& c : row) c = c ? c : ' ';
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The rows that are messages about the transfer: those indented by four blanks.
+inline std::vector<std::string> message_rows(const ScreenCopy& screen) {
+  std::vector<std::string> messages;
+  for (const std::string& row : status_rows(screen)) {
+    if (row.size() > 4 && row.compare(0, 4, "    ") == 0) messages.push_back(row);
+  }
+  return messages;
+}
+
 // --- The port --------------------------------------------------------------
 
 // Puts a device behind LPT1 and points the link at it; empties the slot again.
@@ -124,6 +149,21 @@ class Port {
     totaltime = 0;
     abortcode = 0;
   }
+};
+
+// Makes a directory the current one while it lives, so that a job can be
+// given a short relative name that fits on one row of its window.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& directory) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~InDirectory() { std::filesystem::current_path(old_); }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::filesystem::path old_;
 };
 
 // The names in a directory, for "nothing else was left behind".

@@ -1,6 +1,8 @@
 // put92, get92 and get92fast against a calculator's side of the handshake.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/control.h"
@@ -23,7 +25,7 @@ class WireTest : public ::testing::Test {
     lpt_out = peek(0x40, 8);
     abortcode = 0;
     totaltime = 0;
-    while (kbhit()) getch();
+    platform::discard_keys();
   }
   void TearDown() override { platform::attach_lpt(0, nullptr); }
 
@@ -137,6 +139,52 @@ TEST_F(WireTest, AKeyOtherThanEscIsSwallowedAndTheByteGoesOn) {
   EXPECT_EQ(get92(), 0xA5);
   EXPECT_EQ(abortcode, 0);
   EXPECT_EQ(platform::headless::pending_keys(), 0u);
+  EXPECT_FALSE(kbhit());
+}
+
+// While keys are held (a screen copy), the waits keep them for later.
+TEST_F(WireTest, HeldKeysAreGivenBackInTheOrderTypedAheadOfLaterKeys) {
+  hold_keys();
+  const std::string typed = "a" + std::string("\0\x43", 2) + "b";  // a, F9, b
+  platform::headless::push_keys(typed);
+  // The calculator waits in the middle of the byte until every key is read.
+  int bits = 0;
+  calc->hold_while([&] { return ++bits > 40 && (platform::headless::pending_keys() != 0 || kbhit()); });
+  calc->send({0xA5});
+  EXPECT_EQ(get92(), 0xA5);
+  EXPECT_EQ(abortcode, 0);
+  EXPECT_FALSE(kbhit()) << "taken off the queue while the byte came in";
+  platform::headless::push_key('c');  // typed after the copy, already in the queue
+  while (!kbhit()) {
+  }
+  give_back_keys();
+  std::string keys;
+  for (std::size_t i = 0; i < typed.size() + 1; ++i) keys += char(getch());
+  EXPECT_EQ(keys, typed + "c");
+}
+
+TEST_F(WireTest, EscBehindAHeldKeyStillAbortsAndOnlyTheKeyComesBack) {
+  hold_keys();
+  calc->stall_after_bits(3);
+  calc->send({0xFF});
+  platform::headless::push_keys("x\x1b");
+  EXPECT_EQ(get92(), 0);
+  EXPECT_EQ(abortcode, 1);
+  give_back_keys();
+  ASSERT_TRUE(kbhit());
+  EXPECT_EQ(getch(), 'x');
+  EXPECT_FALSE(kbhit());
+}
+
+TEST_F(WireTest, AfterTheKeysAreGivenBackTheWaitsSwallowKeysAgain) {
+  hold_keys();
+  give_back_keys();
+  platform::headless::push_key('x');
+  int bits = 0;
+  calc->hold_while([&] { return ++bits > 40 && platform::headless::pending_keys() != 0; });
+  calc->send({0xA5});
+  EXPECT_EQ(get92(), 0xA5);
+  give_back_keys();
   EXPECT_FALSE(kbhit());
 }
 

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "platform/console.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
+#include "platform/headless.h"
 #include "tests/link/fake_calculator.h"
 #include "tests/support/as_another_user.h"
 #include "tests/support/key_waits.h"
@@ -144,6 +147,37 @@ TEST_F(ScrdumpTest, CaptureAsksOnceReadsTheWholePacketDrawsItAndAcknowledgesWhol
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(calc->received(), (std::vector<uint8_t>{0x09, 0x6D, 0x00, 0x00, 0x09, 0x56, 0x00, 0x00}));
   expect_text_screen_back();
+}
+
+// A calculator that notes the moment of each of the PC's writes.
+class TimedCalculator : public test::FakeCalculator {
+ public:
+  void write_data(uint8_t value) override {
+    times_.push_back(std::chrono::steady_clock::now());
+    FakeCalculator::write_data(value);
+  }
+  const std::vector<std::chrono::steady_clock::time_point>& write_times() const { return times_; }
+
+ private:
+  std::vector<std::chrono::steady_clock::time_point> times_;
+};
+
+TEST_F(ScrdumpTest, EachRequestByteIsFollowedByAFiveMillisecondWait) {
+  auto device = std::make_unique<TimedCalculator>();
+  TimedCalculator& timed = *device;
+  calc = device.get();
+  platform::attach_lpt(0, std::move(device));
+  timed.reply_after(4, screen_reply(known_display()));
+  test::KeyWaits script({{nullptr, "c"}, {nullptr, "q"}});
+  scrdump();
+  EXPECT_TRUE(script.finished());
+  // 16 writes a byte (a pull and a release for each bit); the 65th is the
+  // first acknowledgement of the calculator's reply.
+  const auto& times = timed.write_times();
+  ASSERT_GT(times.size(), 64u);
+  for (std::size_t byte = 1; byte <= 4; ++byte) {
+    EXPECT_GE(times[16 * byte] - times[16 * byte - 1], std::chrono::milliseconds(5)) << "after request byte " << byte;
+  }
 }
 
 TEST_F(ScrdumpTest, SaveWritesTheBmpAndBringsThePictureBack) {
@@ -355,6 +389,32 @@ TEST_F(ScrdumpTest, EscLeavesACalculatorThatStopsSendingAndTheKeyMenuComesBack) 
   });
   scrdump();
   EXPECT_TRUE(script.finished());
+  expect_text_screen_back();
+}
+
+TEST_F(ScrdumpTest, AKeyTypedWhileThePictureComesInWaitsForTheKeyMenu) {
+  std::vector<uint8_t> display = known_display();
+  calc->reply_after(4, screen_reply(display));
+  // S is typed once half the picture is drawn; the calculator then waits until
+  // the program has read it from the keyboard.
+  bool typed = false;
+  calc->hold_while([&] {
+    if (!typed && frame_pixel(65, 2) != 0) {
+      platform::headless::push_key('s');
+      typed = true;
+    }
+    return typed && platform::headless::pending_keys() != 0;
+  });
+  test::KeyWaits script({
+      {nullptr, "c"},
+      {[] { EXPECT_TRUE(test::screen_contains("Enter filename to save image to")); }, "half\r"},
+      {[&] { expect_picture(display); }, "q"},
+  });
+  scrdump();
+  EXPECT_TRUE(typed);
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(std::filesystem::exists("HALF.BMP"));
+  EXPECT_EQ(calc->received(), (std::vector<uint8_t>{0x09, 0x6D, 0x00, 0x00, 0x09, 0x56, 0x00, 0x00}));
   expect_text_screen_back();
 }
 

@@ -1,0 +1,92 @@
+// The pause after every bit. This binary links a pause of its own in place of
+// the wire's (the library's pause.cpp is then left out), which notes how far
+// the handshake had come each time the wire pauses.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "link/wire.h"
+#include "platform/control.h"
+#include "platform/hardware.h"
+#include "tests/link/fake_calculator.h"
+
+namespace {
+
+struct Pause {
+  uint32_t passes;
+  std::size_t pc_writes;  // the PC's writes to the data register before it
+};
+std::vector<Pause> pauses;
+const test::FakeCalculator* watched = nullptr;
+
+}  // namespace
+
+void pause_passes(uint32_t passes) { pauses.push_back({passes, watched ? watched->pc_writes().size() : 0}); }
+
+namespace {
+
+struct RoutineCase {
+  const char* name;
+  std::function<void(test::FakeCalculator&)> move_a_byte;
+};
+void PrintTo(const RoutineCase& c, std::ostream* os) { *os << c.name; }
+
+class WirePauseTest : public ::testing::TestWithParam<RoutineCase> {
+ protected:
+  void SetUp() override {
+    auto device = std::make_unique<test::FakeCalculator>();
+    calc = device.get();
+    watched = calc;
+    platform::attach_lpt(0, std::move(device));
+    lpt_out = peek(0x40, 8);
+    abortcode = 0;
+    pauses.clear();
+  }
+  void TearDown() override {
+    watched = nullptr;
+    platform::attach_lpt(0, nullptr);
+  }
+
+  test::FakeCalculator* calc = nullptr;
+};
+
+TEST_P(WirePauseTest, PausesTotaltimePassesAfterEachBitOnceItsLinesAreReleased) {
+  totaltime = 1234;
+  GetParam().move_a_byte(*calc);
+
+  EXPECT_EQ(abortcode, 0);
+  const std::vector<uint8_t> writes = calc->pc_writes();
+  ASSERT_EQ(writes.size(), 16u);  // a pull and a release for each bit
+  ASSERT_EQ(pauses.size(), 8u);
+  for (std::size_t bit = 0; bit < 8; ++bit) {
+    EXPECT_EQ(pauses[bit].passes, 1234u) << bit;
+    // After the release of this bit, before anything of the next one.
+    EXPECT_EQ(pauses[bit].pc_writes, 2 * (bit + 1)) << bit;
+    EXPECT_EQ(writes[2 * bit + 1], 3) << bit;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, WirePauseTest,
+    ::testing::Values(RoutineCase{"put92", [](test::FakeCalculator& calc) {
+                                    put92(char(0xA5));
+                                    EXPECT_EQ(calc.received(), std::vector<uint8_t>{0xA5});
+                                  }},
+                      RoutineCase{"get92",
+                                  [](test::FakeCalculator& calc) {
+                                    calc.send({0xA5});
+                                    EXPECT_EQ(get92(), 0xA5);
+                                  }},
+                      RoutineCase{"get92fast",
+                                  [](test::FakeCalculator& calc) {
+                                    calc.send({0xA5});
+                                    EXPECT_EQ(get92fast(), 0xA5);
+                                  }}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+}  // namespace
