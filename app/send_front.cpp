@@ -18,6 +18,7 @@ constexpr int kLineBuffer = 60;
 constexpr std::size_t kNameColumns = 17;
 constexpr int kDescriptionOffset = 11;
 constexpr int kDescriptionLength = 42;
+constexpr const char* kReadyHelp = "<Any key, ESC too> Start sending  <ESC> Stop, once it runs";
 
 // The line of one group file: its name, blanks to 17 columns, its description
 // up to a zero byte. nullptr when the file cannot be opened, is not a regular
@@ -68,7 +69,12 @@ void SendGroupFile() {
     std::strncpy(filename, picker[choice], 12);
     filename[12] = '\0';
     trim_trailing_blanks(filename);
+    // The ready prompt takes its key with getch, which leaves the list's help
+    // on row 25; there any key, ESC too, starts the send.
+    PushHelp(kReadyHelp);
+    ShowHelp();
     sendvar(filename);
+    PopHelp();
   }
   // Lists never free their nodes: the one who built them does, from the
   // head, where a removal takes no walk.

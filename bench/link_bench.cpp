@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,16 +22,20 @@
 #include "app/jobs.h"
 #include "app/menu.h"
 #include "bench/bench_support.h"
+#include "bench/first_answer.h"
 #include "bench/wire_clock.h"
 #include "link/getvar.h"
 #include "link/scrdump.h"
 #include "link/sendvar.h"
 #include "link/wire.h"
+#include "platform/clock.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/headless.h"
 #include "platform/lpt/cable_device.h"
 #include "platform/lpt/virtual_device.h"
+#include "platform/nap_schedule.h"
+#include "vcalc/cable_file.h"
 #include "vcalc/script.h"
 #include "vcalc/ti92.h"
 
@@ -40,6 +45,7 @@ using bench::figure;
 using bench::WireClock;
 
 constexpr double kIdleSeconds = 10.0;
+constexpr double kLongIdleSeconds = 10.0;
 constexpr double kMenuIdleSeconds = 5.0;
 constexpr int kCalibrations = 15;
 constexpr std::size_t kHandshakeBytes = 4000;
@@ -269,37 +275,145 @@ void calibration_runs() {
 
 // --- waiting ------------------------------------------------------------------
 
-// CPU of the whole process while the receive job waits `seconds` for a
-// calculator that does not send, then ESC.
-double receive_idle_cpu(double seconds) {
+// The receive job waiting for a calculator that does not send: the CPU of the
+// whole process over the first kIdleSeconds, and over the kLongIdleSeconds
+// after them, when the naps between the PC's looks have reached their
+// longest. Over that second span a thread of its own does nothing but sleep
+// in naps of that length: what the machine charges for the wakes alone, left
+// out of the job's figure. Then SEND is pressed: the time until the PC
+// answers the calculator's first bit. The variables that follow are received
+// as usual. Later rounds (`long_wait` false) wait kAnswerWaitSeconds, long
+// enough for the longest naps, and time only the answer.
+constexpr double kAnswerWaitSeconds = 4.0;
+constexpr int kAnswerRounds = 3;
+
+struct IdleWait {
+  double first_cpu = 0;  // share of a core
+  double long_cpu = 0;
+  double bare_naps_cpu = 0;
+  double answer_seconds = -1;  // -1: no answer
+};
+
+// CPU of the process and of a thread sleeping in the longest naps, over `seconds`.
+void cpu_over(double seconds, double& process, double* bare_naps) {
+  std::atomic<bool> stop{false};
+  double napper_cpu = 0;
+  std::thread napper;
+  if (bare_naps) {
+    napper = std::thread([&] {
+      double start = bench::thread_cpu_seconds();
+      while (!stop.load()) platform::clock::sleep_ns(platform::kLongestNapNs);
+      napper_cpu = bench::thread_cpu_seconds() - start;
+    });
+  }
+  double start_cpu = bench::process_cpu_seconds();
+  double start = bench::seconds_now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  double cpu = bench::process_cpu_seconds() - start_cpu;
+  double elapsed = bench::seconds_now() - start;
+  if (bare_naps) {
+    stop.store(true);
+    napper.join();
+    // The napper's last nap may end after the span: a few microseconds.
+    *bare_naps = napper_cpu / elapsed;
+    cpu -= napper_cpu;
+  }
+  process = cpu / elapsed;
+}
+
+IdleWait receive_wait(bench::FirstAnswer& answer, const std::function<void()>& press_send, bool long_wait) {
   answer_keys({});
-  double cpu = 0;
+  IdleWait wait;
   std::thread presser([&] {
-    double start_cpu = bench::process_cpu_seconds();
-    double start = bench::seconds_now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    cpu = (bench::process_cpu_seconds() - start_cpu) / (bench::seconds_now() - start);
-    platform::headless::push_key(27);
+    if (long_wait) {
+      cpu_over(kIdleSeconds, wait.first_cpu, nullptr);
+      cpu_over(kLongIdleSeconds, wait.long_cpu, &wait.bare_naps_cpu);
+    } else {
+      std::this_thread::sleep_for(std::chrono::duration<double>(kAnswerWaitSeconds));
+    }
+    answer.arm();
+    press_send();
+    for (int ms = 0; ms < 5000 && !answer.answered(); ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (answer.answered()) {
+      wait.answer_seconds = answer.seconds();
+    } else {
+      platform::headless::push_key(27);
+    }
   });
   char name[] = "IDLE.92@";
   char description[] = "idle";
   getvar(name, description);
   presser.join();
-  return cpu;
+  return wait;
+}
+
+bench::FirstAnswer& attach_answer(std::unique_ptr<platform::lpt::Device> device) {
+  auto answer = std::make_unique<bench::FirstAnswer>(std::move(device));
+  bench::FirstAnswer& ref = *answer;
+  platform::attach_lpt(0, std::move(answer));
+  lpt_out = platform::kLptBases[0];
+  return ref;
+}
+
+// The waits of one link: one long, then shorter ones for more answers.
+void wait_figures(bench::FirstAnswer& answer, const std::function<void()>& press_send, const std::string& where) {
+  IdleWait wait = receive_wait(answer, press_send, true);
+  double slowest = wait.answer_seconds;
+  for (int round = 1; round < kAnswerRounds && slowest >= 0; ++round) {
+    double seconds = receive_wait(answer, press_send, false).answer_seconds;
+    slowest = seconds < 0 ? -1 : std::max(slowest, seconds);
+  }
+  char what[96];
+  char target[128];
+  std::snprintf(what, sizeof what, "CPU, receive job waiting %.0f s, %s", kIdleSeconds, where.c_str());
+  figure(what, wait.first_cpu * 100, "% core", "<= 2 %", bench::verdict(wait.first_cpu <= 0.02));
+  std::snprintf(what, sizeof what, "CPU, receive job waiting %.0f to %.0f s, %s", kIdleSeconds,
+                kIdleSeconds + kLongIdleSeconds, where.c_str());
+  // Where the machine charges more for the wakes alone than the target
+  // allows (a virtual machine may), the job may cost half as much again as
+  // they do: its own looks at the port and the keyboard.
+  const double allowed = std::max(0.005, 1.5 * wait.bare_naps_cpu);
+  std::snprintf(target, sizeof target, "<= 0.5 %%, or 1.5 x bare naps (bare %.0f ms naps: %.2f %%)",
+                platform::kLongestNapNs * 1e-6, wait.bare_naps_cpu * 100);
+  figure(what, wait.long_cpu * 100, "% core", target, bench::verdict(wait.long_cpu <= allowed));
+  std::snprintf(what, sizeof what, "first bit answered after a long wait, %s", where.c_str());
+  std::snprintf(target, sizeof target, "<= 10 ms (calculator's pull to the PC's; slowest of %d, after %.0f s, then %.0f s)",
+                kAnswerRounds, kIdleSeconds + kLongIdleSeconds, kAnswerWaitSeconds);
+  figure(what, slowest * 1e3, "ms", target, bench::verdict(slowest >= 0 && slowest <= 0.010));
 }
 
 void idle_figures(const std::string& cable) {
   auto device = std::make_unique<platform::lpt::VirtualDevice>();
-  std::atomic<bool> never{false};
-  device->calculator().emplace_behaviour<vcalc::Ti92>().send_on_request(&never);
-  attach(std::move(device));
-  double cpu = receive_idle_cpu(kIdleSeconds);
-  figure("CPU, receive job waiting 10 s, in-process", cpu * 100, "% core", "<= 2 %", bench::verdict(cpu <= 0.02));
+  std::atomic<bool> send_pressed{false};
+  device->calculator().emplace_behaviour<vcalc::Ti92>().send_on_request(&send_pressed);
+  bench::FirstAnswer& in_process = attach_answer(std::move(device));
+  wait_figures(in_process, [&] { send_pressed.store(true); }, "in-process");
 
-  Vcalc waiting = start_vcalc(cable, {});  // sends only when its SEND key is pressed
-  attach_cable(cable);
-  cpu = receive_idle_cpu(kIdleSeconds);
-  figure("CPU, receive job waiting 10 s, cable", cpu * 100, "% core", "<= 2 %", bench::verdict(cpu <= 0.02));
+  Vcalc waiting = start_vcalc(cable, {});  // sends when its SEND key is pressed: SIGUSR1
+  std::string error;
+  auto cable_device = platform::lpt::CableDevice::open(cable, error);
+  if (!cable_device) {
+    std::fprintf(stderr, "cable: %s\n", error.c_str());
+    std::exit(1);
+  }
+  bench::FirstAnswer& over_cable = attach_answer(std::move(cable_device));
+  // calcwire-vcalc waits for the PC to have been quiet a while before it
+  // sends, so the answer is timed from the calculator's first pull, which
+  // this thread watches for on the cable file at full speed.
+  auto watched = vcalc::CableFile::open(cable, error);
+  if (!watched) {
+    std::fprintf(stderr, "cable: %s\n", error.c_str());
+    std::exit(1);
+  }
+  auto press_and_watch = [&] {
+    const uint8_t before = watched->load(vcalc::CableFile::kCalcChanges);
+    kill(waiting.pid, SIGUSR1);
+    const int64_t limit = platform::clock::now_ns() + 5'000'000'000;
+    while (watched->load(vcalc::CableFile::kCalcChanges) == before && platform::clock::now_ns() < limit) {
+    }
+    over_cable.calculator_pulled_at(platform::clock::now_ns());
+  };
+  wait_figures(over_cable, press_and_watch, "cable");
   platform::attach_lpt(0, nullptr);
   stop_vcalc(waiting);
 
@@ -328,22 +442,25 @@ void idle_figures(const std::string& cable) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --no-idle leaves the waits out; --only-idle runs nothing else.
   bool quick = argc > 1 && std::string(argv[1]) == "--no-idle";
+  bool only_idle = argc > 1 && std::string(argv[1]) == "--only-idle";
   platform::boot();
   platform::headless::set_key_wait_limit(std::chrono::milliseconds(120'000));
   std::string directory = bench::enter_temp_directory("calcwire-bench");
   std::string cable = directory + "/cable";
 
   calibration_runs();
-  Handshake in_process = in_process_handshake();
-  figure("handshake a bit, in-process (totaltime 0)", (in_process.send + in_process.receive) / 2 * 1e6, "us",
-         "", "-");
-  in_process_transfers(in_process);
+  if (!only_idle) {
+    Handshake in_process = in_process_handshake();
+    figure("handshake a bit, in-process (totaltime 0)", (in_process.send + in_process.receive) / 2 * 1e6, "us",
+           "", "-");
+    in_process_transfers(in_process);
 
-  Handshake over_cable = cable_handshake(cable);
-  figure("handshake a bit, cable (totaltime 0)", (over_cable.send + over_cable.receive) / 2 * 1e6, "us", "", "-");
-  cable_transfers(cable, over_cable);
-
+    Handshake over_cable = cable_handshake(cable);
+    figure("handshake a bit, cable (totaltime 0)", (over_cable.send + over_cable.receive) / 2 * 1e6, "us", "", "-");
+    cable_transfers(cable, over_cable);
+  }
   if (!quick) idle_figures(cable);
   figure("peak memory (RSS), this benchmark", double(bench::peak_rss_kib()) / 1024, "MiB", "", "-");
   platform::headless::set_key_wait_hook(nullptr);

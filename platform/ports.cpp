@@ -3,19 +3,17 @@
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/machine.h"
+#include "platform/nap_schedule.h"
 
 namespace {
 
 constexpr uint16_t kDacWriteIndex = 0x3C8;
 constexpr uint16_t kDacData = 0x3C9;
 
-// A wait that keeps reading an unchanged status register is left to sleep in
-// short, slowly growing naps once it has lasted a while; within a transfer the
-// lines change within microseconds, so this never slows one down.
+// A wait that keeps reading an unchanged status register sleeps between its
+// looks once it has lasted a while (platform/nap_schedule.h); within a
+// transfer the lines change within microseconds, so this never slows one down.
 constexpr uint32_t kReadsBeforeWatch = 1024;
-constexpr int64_t kSilenceBeforeNaps = 10'000'000;  // 10 ms
-constexpr int64_t kFirstNap = 100'000;              // 100 us
-constexpr int64_t kLongestNap = 1'000'000;          // 1 ms, reached after a second
 constexpr uint32_t kReadsPerScreenCheck = 4096;
 
 struct StatusWatch {
@@ -29,23 +27,28 @@ StatusWatch watch;
 
 void forget_silence() { watch.unchanged = 0; }
 
-void nap_if_silent(uint8_t status, int slot) {
-  if (status != watch.last || slot != watch.slot) {
-    watch.last = status;
-    watch.slot = slot;
-    watch.unchanged = 0;
-    return;
-  }
-  if (++watch.unchanged < kReadsBeforeWatch) return;
+// Notes one look at the status; true when the lines read as they did.
+bool same_as_before(uint8_t status, int slot) {
+  if (status == watch.last && slot == watch.slot) return true;
+  watch.last = status;
+  watch.slot = slot;
+  watch.unchanged = 0;
+  return false;
+}
+
+// True when it slept.
+bool nap_if_silent(uint8_t status, int slot) {
+  if (!same_as_before(status, slot)) return false;
+  if (++watch.unchanged < kReadsBeforeWatch) return false;
   int64_t now = platform::clock::now_ns();
   if (watch.unchanged == kReadsBeforeWatch) {
     watch.silent_since_ns = now;
-    return;
+    return false;
   }
-  int64_t silence = now - watch.silent_since_ns;
-  if (silence < kSilenceBeforeNaps) return;
-  int64_t grown = (silence - kSilenceBeforeNaps) * (kLongestNap - kFirstNap) / 1'000'000'000;
-  platform::clock::sleep_ns(kFirstNap + (grown < kLongestNap - kFirstNap ? grown : kLongestNap - kFirstNap));
+  int64_t nap = platform::nap_after_silence_ns(now - watch.silent_since_ns);
+  if (nap == 0) return false;
+  platform::clock::sleep_ns(nap);
+  return true;
 }
 
 // The slot whose data register (register 0) or status register (1) is at `port`.
@@ -96,6 +99,11 @@ uint8_t inportb(uint16_t port) {
     watch.reads_since_screen_check = 0;
     platform::present_if_due();
   }
-  nap_if_silent(status, slot);
+  if (nap_if_silent(status, slot)) {
+    // What came during the nap is seen now rather than one nap later: a
+    // device may show a change only at the look after the one that made it.
+    status = d->read_status();
+    same_as_before(status, slot);
+  }
   return status;
 }

@@ -47,8 +47,12 @@ unsigned char TranslateExtended(uint8_t scan) {
 
 }  // namespace
 
-unsigned char ReadKey() {
+void ShowHelp() {
   if (HelpStack.Entries() >= 1) DrawHelpLine(HelpStack.s[HelpStack.top]);
+}
+
+unsigned char ReadKey() {
+  ShowHelp();
   unsigned char first = static_cast<unsigned char>(getch());
   if (first != 0) return first;
   return TranslateExtended(static_cast<uint8_t>(getch()));

@@ -12,11 +12,13 @@ constexpr int kReceiveLampColumn = 80;
 constexpr uint8_t kBarAttribute = 0x7F;  // white on light grey
 constexpr uint8_t kLampDark = 0x08;      // dark grey
 
-// Cells for the share current / total, held to the bar whatever is passed.
-// Multiplying first keeps exact shares exact (2 of 3 is 52 cells, not 51).
+// Cells for the share current / total: the quotient taken in double
+// precision, times 78, truncated, as the bar always showed it (15 of 26 is
+// 44 cells, the quotient landing just below 45); held to the bar whatever is
+// passed.
 int FilledCells(int current, int total) {
   if (total == 0) return 0;
-  double cells = static_cast<double>(current) * kBarCells / total;
+  double cells = static_cast<double>(current) / total * kBarCells;
   if (!(cells > 0)) return 0;
   if (cells >= kBarCells) return kBarCells;
   return static_cast<int>(cells);

@@ -11,7 +11,9 @@
 namespace {
 
 // Shown whenever nothing else is pushed; the bytes draw as arrows and an Enter sign.
-constexpr const char* kDefaultHelp = " Calcwire   \x18\x19 move   \x11\xC4\xD9 choose   ESC back";
+// Shown where no other help is pushed: the error boxes, and the name of a
+// screen shot's picture, which Enter and ESC alike end and save.
+constexpr const char* kDefaultHelp = " Calcwire   \x11\xC4\xD9 or ESC goes on (ESC does not cancel)";
 
 // The video BIOS cursor shapes: a start line below the end line shows nothing.
 constexpr uint8_t kHiddenStart = 0x0D;

@@ -381,6 +381,9 @@ constexpr char CTRLY = 25;
 // Repaints the help line (row 25) from the top of HelpStack in black on
 // cyan, waits for a key and returns its key code.
 unsigned char ReadKey();
+// Repaints the help line now, as ReadKey does: for a wait that reads its key
+// with getch, which leaves row 25 as it is.
+void ShowHelp();
 // The short name of a key for help texts.
 string KeyName(char k);
 // ASCII 'a' to 'z' become 'A' to 'Z'; nothing else changes.

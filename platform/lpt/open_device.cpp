@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string_view>
@@ -26,6 +27,14 @@ std::unique_ptr<Device> open_device(const std::string& device_name, std::string&
       (device_name.find('/') == std::string::npos && ::access(device_name.c_str(), F_OK) != 0)) {
     error = "unknown device \"" + device_name +
             "\"; use virtual, cable:PATH or the path of a ppdev node such as /dev/parport0";
+    return nullptr;
+  }
+  // A plain file is a virtual cable written without its prefix, not a port
+  // whose driver is missing.
+  struct stat info {};
+  if (::stat(device_name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    error = "\"" + device_name + "\" is a regular file, not a parallel port; a virtual cable is written cable:PATH (cable:" +
+            device_name + ")";
     return nullptr;
   }
   return PpdevDevice::open(device_name, error);

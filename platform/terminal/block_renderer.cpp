@@ -1,5 +1,7 @@
 #include "platform/terminal/block_renderer.h"
 
+#include <string>
+
 namespace platform::terminal {
 
 BlockRenderer::BlockRenderer(const TerminalCaps& caps, GraphicsSetting setting)
@@ -13,22 +15,24 @@ BlockRenderer::BlockRenderer(const TerminalCaps& caps, GraphicsSetting setting)
 }
 
 BlockRenderer::Kind BlockRenderer::build(const Snapshot& screen, TerminalSize size, Frame& frame) {
-  GraphicsLayout smallest;
   for (const Choice& choice : choices_) {
-    smallest = choice.picture->layout(screen, size);
-    if (smallest.fits(size)) {
-      choice.picture->build(screen, smallest, frame);
+    GraphicsLayout layout = choice.picture->layout(screen, size);
+    if (layout.fits(size)) {
+      choice.picture->build(screen, layout, frame);
       return choice.kind;
     }
   }
-  // The label tells how to see more: the smallest terminal for every pixel.
-  if (!caps_.utf8)
+  // The label tells how to see more: the smallest terminal for every pixel,
+  // the same whatever the picture holds.
+  if (!caps_.utf8) {
     preview_.set_hint("a UTF-8 locale shows every pixel");
-  else if (choices_.empty())
+  } else if (choices_.empty()) {
     preview_.set_hint("as CALCWIRE_GRAPHICS asks");
-  else
-    preview_.set_hint("enlarge the terminal to " + std::to_string(smallest.columns) + " x " +
-                      std::to_string(smallest.rows) + " to see every pixel");
+  } else {
+    TerminalSize room = choices_.back().picture->room(screen);
+    preview_.set_hint("enlarge the terminal to " + std::to_string(room.columns) + " x " + std::to_string(room.rows) +
+                      " to see every pixel");
+  }
   GraphicsLayout layout = preview_.layout(screen, size);
   preview_.build(screen, layout, frame);
   return Kind::Preview;

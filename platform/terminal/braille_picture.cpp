@@ -76,6 +76,19 @@ GraphicsLayout BraillePicture::layout(const Snapshot& screen, TerminalSize) {
   return lay_out(screen, region, grid_for(offset_x_, offset_y_));
 }
 
+TerminalSize BraillePicture::room(const Snapshot& screen) {
+  const PixelRegion region = drawn_region(screen);
+  TerminalSize most{0, 0};
+  for (int oy = 0; oy < kCellHeight; ++oy) {
+    for (int ox = 0; ox < kCellWidth; ++ox) {
+      const GraphicsLayout shifted = lay_out(screen, region, grid_for(ox, oy));
+      if (shifted.columns > most.columns) most.columns = shifted.columns;
+      if (shifted.rows > most.rows) most.rows = shifted.rows;
+    }
+  }
+  return most;
+}
+
 void BraillePicture::build(const Snapshot& screen, const GraphicsLayout& layout, Frame& frame) {
   frame.reset(layout.columns, layout.rows);
   const PixelColours pixels(screen, caps_);

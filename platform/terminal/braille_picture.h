@@ -15,6 +15,9 @@ class BraillePicture final : public BlockPicture {
   explicit BraillePicture(const TerminalCaps& caps) : caps_(caps) {}
   GraphicsLayout layout(const Snapshot& screen, TerminalSize size) override;
   void build(const Snapshot& screen, const GraphicsLayout& layout, Frame& frame) override;
+  // The room of the grid shift that needs the most: the shift follows the
+  // picture's colours.
+  TerminalSize room(const Snapshot& screen) override;
 
   static constexpr int kCellWidth = 2;
   static constexpr int kCellHeight = 4;

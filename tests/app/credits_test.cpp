@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 #include <algorithm>
@@ -72,6 +73,35 @@ TEST(Credits, AKeyDuringTheAnimationEndsItAtTheNextTick) {
   show_credits();
   typist.join();
   EXPECT_FALSE(kbhit());
+}
+
+// The text as the user reads it while the banner runs: it promises only what
+// the program does (settings are not stored anywhere), and it fits the
+// interior (rows 8 to 18, columns 6 to 74) without scrolling. Row 9, where
+// the banner is being drawn meanwhile, is left unread.
+TEST(Credits, TheTextFitsTheWindowAndKeepsNoSettingsBeyondTheRun) {
+  platform::headless::clear_keys();
+  std::size_t shown = platform::headless::presents();
+  std::vector<std::string> rows;
+  std::thread reader([shown, &rows] {
+    while (platform::headless::presents() < shown + 2) std::this_thread::yield();
+    for (int y = 8; y <= 18; ++y) {
+      if (y == 9) continue;
+      std::string row;
+      for (int x = 6; x <= 74; ++x) row += char(peekb(0xB800, uint16_t((y - 1) * 160 + (x - 1) * 2)));
+      rows.push_back(row);
+    }
+    platform::headless::push_key(' ');
+  });
+  show_credits();
+  reader.join();
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(rows[0].substr(0, 9), " Calcwire");
+  EXPECT_NE(rows[9].find("Press any key to begin."), std::string::npos) << rows[9];
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  EXPECT_EQ(text.find("keeps"), std::string::npos) << text;
+  EXPECT_NE(text.find("the data directory and port you set last one run"), std::string::npos) << text;
 }
 
 }  // namespace

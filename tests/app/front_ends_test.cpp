@@ -232,6 +232,28 @@ TEST_F(FrontEndTest, ChoosingALineSendsThatFile) {
   EXPECT_TRUE(script.finished());
 }
 
+// At the ready prompt ESC does not go back: the help row says that any key,
+// ESC too, starts the send, and ESC does.
+TEST_F(FrontEndTest, TheReadyPromptsHelpRowSaysWhatEscDoesThere) {
+  std::vector<uint8_t> empty = group_file_head("empty");
+  empty.insert(empty.end(), {0, 0, 0, 0});  // byte count 0, checksum 0
+  write_file("A.92@", empty);
+  const int depth = HelpStack.Entries();
+  test::KeyWaits script({
+      {nullptr, kEnter},
+      {[] {
+         std::string help = test::shown_at(1, 25, 80);
+         EXPECT_NE(help.find("<Any key, ESC too> Start sending"), std::string::npos) << help;
+         EXPECT_EQ(help.find("Abort"), std::string::npos) << help;
+       },
+       kEsc},
+      {[] { EXPECT_TRUE(screen_contains("Sending file \"A.92@\"")); }, " "},
+  });
+  SendGroupFile();
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(HelpStack.Entries(), depth);
+}
+
 class ConfigurationTest : public FrontEndTest {
  protected:
   void SetUp() override {

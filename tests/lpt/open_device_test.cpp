@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/lpt/device.h"
@@ -36,13 +37,33 @@ TEST(OpenDevice, MissingPpdevNodeSaysWhichModulesToLoad) {
   EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
 }
 
-TEST(OpenDevice, FileThatIsNoPortIsRefusedWhenClaimed) {
+// A regular file is a virtual cable written without "cable:": the line says
+// how to write it, and nothing about kernel modules. With or without a
+// directory in the name (a bare word that is a file is taken as a path).
+TEST(OpenDevice, RegularFileSaysHowToWriteAVirtualCable) {
   lpt_test::TempDir dir;
-  const std::string not_a_port = dir.file("plain");
-  lpt_test::write_file(not_a_port, {0});
+  const std::string in_directory = dir.file("calc.cable");
+  lpt_test::write_file(in_directory, {0});
+  const std::string bare = "calc.cable";
+  const std::filesystem::path started_in = std::filesystem::current_path();
+  std::filesystem::current_path(dir.file(""));
+  lpt_test::write_file(bare, {0});
+  for (const std::string& file : {in_directory, bare}) {
+    std::string error;
+    EXPECT_FALSE(open_device(file, error));
+    EXPECT_TRUE(contains(error, "\"" + file + "\" is a regular file")) << error;
+    EXPECT_TRUE(contains(error, "cable:PATH") && contains(error, "cable:" + file)) << error;
+    EXPECT_FALSE(contains(error, "modprobe") || contains(error, "ppdev")) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+  }
+  std::filesystem::current_path(started_in);
+}
+
+TEST(OpenDevice, NodeThatIsNoPortIsRefusedWhenClaimed) {
+  // /dev/null opens but is no ppdev node: the claim fails with the driver's advice.
   std::string error;
-  EXPECT_FALSE(open_device(not_a_port, error));
-  EXPECT_TRUE(contains(error, "claim") && contains(error, not_a_port)) << error;
+  EXPECT_FALSE(open_device("/dev/null", error));
+  EXPECT_TRUE(contains(error, "claim") && contains(error, "/dev/null")) << error;
   EXPECT_TRUE(contains(error, "ppdev")) << error;
 }
 

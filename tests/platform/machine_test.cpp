@@ -1,7 +1,11 @@
 // The memory, ports, video BIOS and clock of the virtual PC.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "platform/clock.h"
 
 #include "platform/console.h"
 #include "platform/control.h"
@@ -110,6 +114,45 @@ TEST(StandardOutput, InTextModeItIsATeletypeAtTheCursor) {
   pc_printf("hi\nyo");
   EXPECT_EQ(peekb(0xB800, 2 * 160 + 4 * 2), 'h');
   EXPECT_EQ(peekb(0xB800, 3 * 160 + 0), 'y');
+}
+
+// A port whose lines stay unchanged is napped on, and the read that decides
+// the nap is not the last: after sleeping, the port is looked at again before
+// the status goes back, so what a device shows only at the look after the
+// one that made it (the in-process TI-92) comes without a second nap.
+TEST(Ports, ASilentPortIsLookedAtAgainRightAfterEachNap) {
+  struct Quiet : platform::lpt::Device {
+    int call = 0;  // set by the test before each read of the status register
+    std::vector<int> calls;
+    std::vector<int64_t> times;
+    void write_data(uint8_t) override {}
+    uint8_t read_status() override {
+      calls.push_back(call);
+      times.push_back(platform::clock::now_ns());
+      return 0x30;
+    }
+    std::string name() const override { return "quiet"; }
+  };
+  auto device = std::make_unique<Quiet>();
+  Quiet* quiet = device.get();
+  platform::attach_lpt(3, std::move(device));
+  const uint16_t status = uint16_t(peek(0x40, 0x0E) + 1);
+  int twice = 0;
+  const int64_t limit = platform::clock::now_ns() + 10'000'000'000;
+  for (int call = 1; twice < 5 && platform::clock::now_ns() < limit; ++call) {
+    quiet->call = call;
+    std::size_t before = quiet->calls.size();
+    EXPECT_EQ(inportb(status), 0x30);
+    std::size_t reads = quiet->calls.size() - before;
+    ASSERT_LE(reads, 2u);
+    if (reads == 2) {
+      ++twice;
+      // The first nap is 100 us: the second look came after it.
+      EXPECT_GE(quiet->times[before + 1] - quiet->times[before], 100'000) << "call " << call;
+    }
+  }
+  EXPECT_EQ(twice, 5) << "no call looked again after a nap";
+  platform::attach_lpt(3, nullptr);
 }
 
 }  // namespace

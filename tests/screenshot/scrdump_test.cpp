@@ -245,6 +245,25 @@ TEST_F(ScrdumpTest, ABlankNameGivesTheErrorBoxAndNoFile) {
   expect_text_screen_back();
 }
 
+// ESC does not cancel the name of a picture: the help row under the name
+// says so, and ESC saves.
+TEST_F(ScrdumpTest, TheNameFieldsHelpRowSaysEscSavesToo) {
+  test::KeyWaits script({
+      {nullptr, "s"},
+      {[] {
+         ASSERT_TRUE(test::screen_contains("Enter filename to save image to"));
+         std::string help = test::shown_at(1, 25, 80);
+         EXPECT_NE(help.find("ESC goes on (ESC does not cancel)"), std::string::npos) << help;
+         EXPECT_EQ(help.find("back"), std::string::npos) << help;
+       },
+       "esc\x1b"},
+      {nullptr, "q"},
+  });
+  scrdump();
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(std::filesystem::exists("ESC.BMP"));
+}
+
 TEST_F(ScrdumpTest, ASaveBeforeAnyCaptureGivesAWhitePicture) {
   test::KeyWaits script({{nullptr, "s"}, {nullptr, "W\r"}, {nullptr, "q"}});
   scrdump();

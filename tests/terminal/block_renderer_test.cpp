@@ -192,7 +192,7 @@ TEST(Preview, FitsTheSmallestTerminalWithALabelThatTellsHowToSeeAll) {
   TerminalModel model = show(screen, caps, {80, 25});
   std::string text = screen_text(model, 25);
   BraillePicture braille(caps);
-  GraphicsLayout all = braille.layout(screen, {320, 100});
+  TerminalSize all = braille.room(screen);
   std::string size = std::to_string(all.columns) + " x " + std::to_string(all.rows);
   EXPECT_NE(text.find("Reduced preview: enlarge the terminal to " + size + " to see every pixel"), std::string::npos)
       << text;
@@ -201,6 +201,24 @@ TEST(Preview, FitsTheSmallestTerminalWithALabelThatTellsHowToSeeAll) {
   // The dark area, shrunk, still shows in its colour.
   EXPECT_EQ(model.at(20, 4).style.foreground, expected_colour(screen, 60, 20, caps));
   EXPECT_EQ(model.at(20, 4).style.background, expected_colour(screen, 60, 20, caps));
+}
+
+// The empty frame and a captured picture need different shifts of the
+// braille grid; the size the label names is one, and it shows either.
+TEST(Preview, NamesOneSizeThatShowsTheEmptyFrameAndACapture) {
+  Snapshot empty = screen_shot(11);
+  fill(empty, 2, 1, 240, 128, 0);
+  Snapshot captured = screen_shot(12);
+  Snapshot half_dark = screen_shot(13);
+  fill(half_dark, 2, 1, 240, 64, 20);
+  TerminalCaps caps = graphics_caps(256, true);
+  for (const Snapshot* screen : {&empty, &captured, &half_dark}) {
+    std::string text = screen_text(show(*screen, caps, {80, 25}), 25);
+    EXPECT_NE(text.find("enlarge the terminal to 122 x 38 to see every pixel"), std::string::npos) << text;
+    BlockRenderer renderer(caps, GraphicsSetting::Auto);
+    Frame frame;
+    EXPECT_EQ(renderer.build(*screen, {122, 38}, frame), BlockRenderer::Kind::Braille);
+  }
 }
 
 TEST(Preview, IsWhatThePreviewSettingShowsOnAnyTerminal) {

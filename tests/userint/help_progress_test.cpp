@@ -107,6 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{32767, 32767, 78}, ProgressCase{16384, 32767, 39}),
     ShareName);
 
+// The quotient first, in double precision: where it lands just below a whole
+// cell, the bar stays one short of the exact share.
+INSTANTIATE_TEST_SUITE_P(
+    QuotientFirst, ProgressShareTest,
+    ::testing::Values(ProgressCase{15, 26, 44}, ProgressCase{31, 39, 61}, ProgressCase{45, 78, 44},
+                      ProgressCase{62, 78, 61}, ProgressCase{30, 52, 44}, ProgressCase{14, 26, 42},
+                      ProgressCase{16, 26, 48}),
+    ShareName);
+
 // Values the link never passes: the bar stays inside columns 1 to 78.
 INSTANTIATE_TEST_SUITE_P(
     Hostile, ProgressShareTest,

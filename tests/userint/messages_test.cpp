@@ -244,6 +244,13 @@ TEST_F(WaitWindowTest, WaitOnShowsTheWindowAndNestedCallsKeepIt) {
   EXPECT_TRUE(ScreenAsBefore());
 }
 
+TEST_F(WaitWindowTest, TheTextIsWhiteOnRedAndBlinks) {
+  WaitOn();
+  // textcolor(143) keeps the blink bit in every cell of the text.
+  for (int x = 59; x <= 72; ++x) EXPECT_EQ(AttrAt(x, 2), 0xCF) << "column " << x;
+  EXPECT_EQ(AttrAt(73, 2), NormalColor(ERRORS));
+}
+
 TEST_F(WaitWindowTest, TheWindowCanBeShownAgainOverANewScreen) {
   WaitOn();
   WaitOff();
