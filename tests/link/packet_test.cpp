@@ -203,11 +203,14 @@ TEST_F(PacketTest, TheBarMovesBeforeEachDataByte) {
 }
 
 TEST_F(PacketTest, SendPacketMovesTheBarBeforeEachDataByte) {
-  std::vector<unsigned char> data(78 + 15);
-  for (int i = 0; i < 78; ++i) data[size_t(i)] = uint8_t(i);
-  tPacket out{PC_ID, CMD_DATA, 78, data.data(), 0};
+  // 64 bytes: every share k / 64 is exact, and each byte adds more than one
+  // cell, so a bar one byte late shows fewer cells at every byte.
+  constexpr int kBytes = 64;
+  std::vector<unsigned char> data(kBytes + 15);
+  for (int i = 0; i < kBytes; ++i) data[size_t(i)] = uint8_t(i);
+  tPacket out{PC_ID, CMD_DATA, kBytes, data.data(), 0};
   // The bar as the calculator last saw it while each byte was on its way.
-  std::vector<int> cells_while(4 + 78 + 2, -1);
+  std::vector<int> cells_while(4 + kBytes + 2, -1);
   calc->hold_while([&] {
     std::size_t byte = calc->received().size();
     if (byte < cells_while.size()) cells_while[byte] = filled_cells();
@@ -215,8 +218,9 @@ TEST_F(PacketTest, SendPacketMovesTheBarBeforeEachDataByte) {
   });
   send_packet(&out);
   ASSERT_EQ(calc->received().size(), cells_while.size());
-  // One cell a byte: while data byte k goes out, k cells are full.
-  for (int k = 1; k <= 78; ++k) EXPECT_EQ(cells_while[size_t(4 + k - 1)], k) << "data byte " << k;
+  // While data byte k goes out, the bar already counts it.
+  for (int k = 1; k <= kBytes; ++k)
+    EXPECT_EQ(cells_while[size_t(4 + k - 1)], k * 78 / kBytes) << "data byte " << k;
 }
 
 TEST_F(PacketTest, GetPacketDoesNothingOnceAborted) {
