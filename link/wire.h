@@ -20,3 +20,15 @@ unsigned char get92fast();
 // The pause loop that follows each bit: counts `passes` passes. The delay
 // calibration times this very loop.
 void pause_passes(uint32_t passes);
+
+// Lets go of the link in the middle of an exchange: both lines released. The
+// calculator may still be in that exchange, holding a line for a bit the PC
+// never took or waiting for the rest of a packet, until it gives up on the
+// silent PC (a TI-92 does after a second or so). So the first byte of the
+// next transfer on this port waits until about 1.5 s after the PC's last move
+// (ESC ends that wait as any other). ESC in a wait of the byte routines
+// lets go this way too.
+void abandon_exchange();
+// A calculator just plugged in has no exchange to give up: the next transfer
+// need not wait.
+void forget_abandoned_exchange();
