@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "link/getvar.h"
@@ -51,17 +52,20 @@ class EscAtBit final : public platform::lpt::Device {
  public:
   explicit EscAtBit(std::unique_ptr<platform::lpt::Device> inner) : inner_(std::move(inner)) {}
 
-  // ESC as the PC starts its `bit`-th bit from now (0: the next one).
-  void arm(uint64_t bit) {
+  // ESC as the PC starts its `bit`-th bit from now (0: the next one);
+  // `just_before` runs first, as that bit starts.
+  void arm(uint64_t bit, std::function<void()> just_before = {}) {
     bits_ = 0;
     esc_at_ = bit;
     armed_ = true;
+    just_before_ = std::move(just_before);
   }
   void write_data(uint8_t value) override {
     last_written_ = value;
     if (value == 1 || value == 2) {
       if (armed_ && bits_ == esc_at_) {
         armed_ = false;
+        if (just_before_) just_before_();
         holding_ = true;
         platform::headless::push_key(27);
       }
@@ -69,7 +73,10 @@ class EscAtBit final : public platform::lpt::Device {
     }
     inner_->write_data(value);
   }
+  // `once` runs at the PC's next look at the lines.
+  void at_next_look(std::function<void()> once) { next_look_ = std::move(once); }
   uint8_t read_status() override {
+    if (next_look_) std::exchange(next_look_, {})();
     if (holding_ && platform::headless::pending_keys() > 0) {
       return platform::lpt::status_for_pulls(platform::lpt::pulls_for_data(last_written_));
     }
@@ -87,6 +94,8 @@ class EscAtBit final : public platform::lpt::Device {
   uint64_t esc_at_ = 0;
   bool armed_ = false;
   bool holding_ = false;  // ESC typed, not yet taken
+  std::function<void()> just_before_;
+  std::function<void()> next_look_;
   uint8_t last_written_ = 3;
 };
 
@@ -241,8 +250,12 @@ class AbortRestartTest : public ::testing::TestWithParam<std::tuple<AbortPoint, 
     });
   }
 
-  int receive(const char* name) {
-    if (cable) cable->press_send();
+  int receive(const char* name, bool send_when_pc_looks = false) {
+    if (cable && send_when_pc_looks) {
+      link->at_next_look([this] { cable->press_send(); });
+    } else if (cable) {
+      cable->press_send();
+    }
     std::string filename = name, description = "abort test";
     description.resize(42, ' ');
     return getvar(filename.data(), description.data());
@@ -260,7 +273,7 @@ class AbortRestartTest : public ::testing::TestWithParam<std::tuple<AbortPoint, 
   }
 
   fs::path dir, old;
-  std::unique_ptr<CableCalculator> cable;
+  std::unique_ptr<CableCalculator> cable;  // destroyed before the PC's end of the cable
   vcalc::Ti92* in_process_ti92 = nullptr;
   EscAtBit* link = nullptr;
   int key_waits = 0;
@@ -331,6 +344,27 @@ TEST_P(AbortRestartTest, TheSameJobAtOnceAfterTheAbortRunsClean) {
   }
 }
 
+// The calculator's process dies in the middle of the exchange, with its line
+// pulled; the user presses ESC at the stalled receive and starts the
+// calculator again on the same cable: the next receive runs clean. (Not in a
+// packet's length: the PC would wait for its second byte, and a second ESC.)
+class CalculatorRestartTest : public AbortRestartTest {};
+
+TEST_P(CalculatorRestartTest, AReceiveAfterTheCalculatorDiedAndCameBackRunsClean) {
+  plug_in(hello_only());
+  answer_every_key_with();
+  ASSERT_EQ(receive("CLEAN.92@"), 0);
+  const std::vector<uint8_t> clean = read_all("CLEAN.92@");
+  link->arm(point().bit, [this] { cable->switch_off(); });
+  EXPECT_EQ(receive("ABORTED.92@"), 2);
+  expect_lines_released();
+  cable = std::make_unique<CableCalculator>((dir / "cable").string(), hello_only());
+  // A calculator just started is at rest at once: SEND is pressed once the PC
+  // looks at the lines, as a user does who restarts it and then the job.
+  EXPECT_EQ(receive("AGAIN.92@", true), 0);
+  EXPECT_EQ(read_all("AGAIN.92@"), clean);
+}
+
 std::string name_of(const ::testing::TestParamInfo<std::tuple<AbortPoint, Link>>& info) {
   return std::get<0>(info.param).what + (std::get<1>(info.param) == Link::kCable ? "OverACable" : "InProcess");
 }
@@ -339,6 +373,11 @@ INSTANTIATE_TEST_SUITE_P(Points, AbortRestartTest,
                          ::testing::Combine(::testing::ValuesIn(abort_points()),
                                             ::testing::Values(Link::kInProcess, Link::kCable)),
                          name_of);
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, CalculatorRestartTest,
+    ::testing::Combine(::testing::Values(abort_points()[1], abort_points()[2]), ::testing::Values(Link::kCable)),
+    name_of);
 
 }  // namespace
 }  // namespace faults
