@@ -3,6 +3,7 @@
 // waiting costs. Each ratio is taken within one run: the handshake, the pause
 // and the transfer are measured one right after the other, since the
 // machines this runs on are noisy. Run on demand: `make bench`.
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -255,6 +256,77 @@ void cable_transfers(const std::string& cable, const Handshake& h) {
   stop_vcalc(taker);
 }
 
+// --- the cable on a loaded machine -------------------------------------------
+
+// Both ends pinned to the same two cores, each of which also runs a busy
+// loop: a 2-core machine with something else to do. Bare bytes each way at
+// the calibrated pause; the time a bit takes, against the pace of a TI-92.
+constexpr std::size_t kLoadedBytes = 1000;
+constexpr double kLoadedBitTargetUs = 100;
+
+std::vector<int> first_two_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cores;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE && cores.size() < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &set)) cores.push_back(cpu);
+  }
+  return cores;
+}
+
+bool pin(const std::vector<int>& cores) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int cpu : cores) CPU_SET(cpu, &set);
+  return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+pid_t start_hog(int core) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    pin({core});
+    volatile uint64_t spin = 0;
+    for (;;) spin = spin + 1;
+  }
+  return pid;
+}
+
+void loaded_cable(const std::string& cable) {
+  const std::vector<int> cores = first_two_cores();
+  cpu_set_t before;
+  if (cores.size() < 2 || sched_getaffinity(0, sizeof before, &before) != 0 || !pin(cores)) {
+    std::fprintf(stderr, "fewer than two cores to pin to: the loaded cable is left out\n");
+    return;
+  }
+  std::vector<pid_t> hogs{start_hog(cores[0]), start_hog(cores[1])};
+  std::string bytes_file = cable + ".bytes";
+  {
+    std::ofstream out(bytes_file, std::ios::binary);
+    for (std::size_t i = 0; i < kLoadedBytes; ++i) out.put(char(i * 29 + 7));
+  }
+  // Started after the pinning: the calculator's process inherits it.
+  Vcalc v = start_vcalc(cable, {"--receive", std::to_string(kLoadedBytes), "--send-bytes", bytes_file});
+  WireClock& clock = attach_cable(cable);
+  clock.reset();
+  for (std::size_t i = 0; i < kLoadedBytes; ++i) put92(char(i * 7 + 3));
+  for (std::size_t i = 0; i < kLoadedBytes; ++i) get92();
+  const double bit_us = clock.timed_seconds() / double(clock.timed_bits()) * 1e6;
+  platform::attach_lpt(0, nullptr);
+  stop_vcalc(v);
+  unlink(bytes_file.c_str());
+  for (pid_t hog : hogs) {
+    kill(hog, SIGKILL);
+    waitpid(hog, nullptr, 0);
+  }
+  sched_setaffinity(0, sizeof before, &before);
+  char target[96];
+  std::snprintf(target, sizeof target, "<= %.0f us (cores %d and %d, a busy loop on each)", kLoadedBitTargetUs,
+                cores[0], cores[1]);
+  figure("a bit over the cable, both ends on 2 loaded cores", bit_us, "us", target,
+         bench::verdict(bit_us <= kLoadedBitTargetUs));
+}
+
 // --- the calibrated pause -----------------------------------------------------
 
 void calibration_runs() {
@@ -442,15 +514,21 @@ void idle_figures(const std::string& cable) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --no-idle leaves the waits out; --only-idle runs nothing else.
+  // --no-idle leaves the waits out; --only-idle and --loaded-cable run
+  // nothing else.
   bool quick = argc > 1 && std::string(argv[1]) == "--no-idle";
   bool only_idle = argc > 1 && std::string(argv[1]) == "--only-idle";
+  bool loaded_only = argc > 1 && std::string(argv[1]) == "--loaded-cable";
   platform::boot();
   platform::headless::set_key_wait_limit(std::chrono::milliseconds(120'000));
   std::string directory = bench::enter_temp_directory("calcwire-bench");
   std::string cable = directory + "/cable";
 
   calibration_runs();
+  if (loaded_only) {
+    loaded_cable(cable);
+    return 0;
+  }
   if (!only_idle) {
     Handshake in_process = in_process_handshake();
     figure("handshake a bit, in-process (totaltime 0)", (in_process.send + in_process.receive) / 2 * 1e6, "us",
@@ -460,6 +538,7 @@ int main(int argc, char** argv) {
     Handshake over_cable = cable_handshake(cable);
     figure("handshake a bit, cable (totaltime 0)", (over_cable.send + over_cable.receive) / 2 * 1e6, "us", "", "-");
     cable_transfers(cable, over_cable);
+    loaded_cable(cable);
   }
   if (!quick) idle_figures(cable);
   figure("peak memory (RSS), this benchmark", double(bench::peak_rss_kib()) / 1024, "MiB", "", "-");

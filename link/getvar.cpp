@@ -148,7 +148,9 @@ int getvar(char* filename, char* description) {
     packet.data = nullptr;
   }
 
-  // The abort path: ESC, or a file that could not be written.
+  // The abort path: ESC, or a file that could not be written. The calculator
+  // may be in the middle of its sending: the PC lets go of it.
+  abandon_exchange();
   free(packet.data);
   outfile.discard();
   cprintf("Transfer incomplete.\r\nPress a key to continue...\r\n");

@@ -25,6 +25,21 @@ constexpr int kEsc = 27;
 // bare read of the status register but a stalled calculator can be left.
 constexpr uint32_t kFastPollsPerKeyLook = 4096;
 
+// How long after its last move in an abandoned exchange the PC leaves the
+// calculator before the next transfer: longer than the calculator's own wait
+// before it gives up, shorter than twice that, so that a SEND pressed just
+// after it gave up is taken before it gives up again.
+constexpr uint16_t kSettleTicks = 28;   // 18.2 ticks a second: about 1.5 s
+constexpr unsigned kSettleLookMs = 10;  // the keyboard is looked at this often meanwhile
+
+struct AbandonedExchange {
+  bool pending = false;
+  uint16_t port = 0;        // lpt_out when it was abandoned
+  uint16_t last_move = 0;   // the BIOS tick word at the PC's last move in it
+};
+AbandonedExchange abandoned;
+
+inline uint16_t tick_word() { return peek(0x0040, 0x006C); }
 inline uint8_t status() { return inportb(uint16_t(lpt_out + 1)); }
 inline void lines(uint8_t value) { outportb(lpt_out, value); }
 
@@ -35,12 +50,14 @@ bool holding_keys = false;
 uint8_t held_keys[kHeldKeysMax];
 int held_count = 0;
 
-// A key is waiting: ESC aborts; anything else is kept while keys are held and
-// thrown away otherwise. Out of line, so that the wait loops stay small.
+// A key is waiting: ESC aborts and lets go of the lines; anything else is
+// kept while keys are held and thrown away otherwise. Out of line, so that the
+// wait loops stay small.
 __attribute__((noinline)) bool key_aborts() {
   int key = getch();
   if (key == kEsc) {
     abortcode = 1;
+    abandon_exchange();
     return true;
   }
   if (holding_keys && held_count < kHeldKeysMax) held_keys[held_count++] = uint8_t(key);
@@ -48,6 +65,36 @@ __attribute__((noinline)) bool key_aborts() {
 }
 
 inline bool user_aborted() { return kbhit() && key_aborts(); }
+
+// Waits, with the lines released and without a look at them (a PC that reads
+// its status looks like one listening for a sending), until the calculator has
+// surely given up the abandoned exchange. False when the user pressed ESC.
+bool settle() {
+  while (uint16_t(tick_word() - abandoned.last_move) < kSettleTicks) {
+    if (user_aborted()) return false;
+    delay(kSettleLookMs);
+  }
+  abandoned.pending = false;
+  return true;
+}
+
+// At the start of every byte: the first byte of a new transfer (abortcode
+// cleared) after an abandoned exchange waits for the calculator; the bytes an
+// aborted job still moves go at once. False when ESC ended the wait.
+inline bool may_start_byte() {
+  if (!abandoned.pending) return true;
+  if (abortcode != 0 || abandoned.port != lpt_out) {
+    if (abandoned.port != lpt_out) abandoned.pending = false;
+    return true;
+  }
+  return settle();
+}
+
+// At the end of every byte: a byte an aborted job moved counts as the PC's
+// last move in the exchange it abandoned.
+inline void byte_done() {
+  if (abandoned.pending) abandoned.last_move = tick_word();
+}
 
 // Waits until (status & mask) == want; false when the user pressed ESC.
 inline bool await(uint8_t mask, uint8_t want) {
@@ -90,6 +137,7 @@ inline bool await_bit_fast(uint8_t& masked) {
 
 template <bool Fast>
 unsigned char receive_byte() {
+  if (!may_start_byte()) return 0;
   unsigned char result = 0;
   rx(0);
   for (int bit = 0; bit < 8; ++bit) {
@@ -109,6 +157,7 @@ unsigned char receive_byte() {
     pause_passes(totaltime);
   }
   rx(0);
+  byte_done();
   return result;
 }
 
@@ -130,6 +179,7 @@ void tx(int i) { pokeb(kTextSegment, kTxAttribute, i ? 0x0C : 0x08); }
 void rx(int i) { pokeb(kTextSegment, kRxAttribute, i ? 0x0A : 0x08); }
 
 int put92(char data) {
+  if (!may_start_byte()) return 0;
   uint8_t bits = uint8_t(data);
   tx(0);
   for (int bit = 0; bit < 8; ++bit) {
@@ -149,8 +199,18 @@ int put92(char data) {
     pause_passes(totaltime);
   }
   tx(0);
+  byte_done();
   return 1;
 }
+
+void abandon_exchange() {
+  lines(kReleaseBoth);
+  abandoned.pending = true;
+  abandoned.port = lpt_out;
+  abandoned.last_move = tick_word();
+}
+
+void forget_abandoned_exchange() { abandoned.pending = false; }
 
 unsigned char get92() { return receive_byte<false>(); }
 unsigned char get92fast() { return receive_byte<true>(); }

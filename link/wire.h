@@ -28,3 +28,15 @@ unsigned char get92fast();
 // that a test can link a pause of its own in its place and watch when the
 // wire pauses.
 void pause_passes(uint32_t passes);
+
+// Lets go of the link in the middle of an exchange: both lines released. The
+// calculator may still be in that exchange, holding a line for a bit the PC
+// never took or waiting for the rest of a packet, until it gives up on the
+// silent PC (a TI-92 does after a second or so). So the first byte of the
+// next transfer on this port waits until about 1.5 s after the PC's last move
+// (ESC ends that wait as any other). ESC in a wait of the byte routines
+// lets go this way too.
+void abandon_exchange();
+// A calculator just plugged in has no exchange to give up: the next transfer
+// need not wait.
+void forget_abandoned_exchange();

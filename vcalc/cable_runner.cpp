@@ -26,8 +26,7 @@ void run_on_cable(CableLineEnd& end, Calculator& calculator, const std::atomic<b
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - last_change);
     const auto pause = idle_pause(unchanged);
     if (pause.count() == 0) {
-      // Give the core away when the PC shares it; costs little while a byte is in flight.
-      sched_yield();
+      if (yields_before_next_look(unchanged)) sched_yield();
     } else {
       std::this_thread::sleep_for(pause);
     }

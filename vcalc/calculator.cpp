@@ -11,6 +11,7 @@ void Calculator::stop() {
 
 void Calculator::set_behaviour(std::unique_ptr<Behaviour> behaviour) {
   stop();
+  resyncing_ = false;
   wire_.pull(0);
   behaviour_ = std::move(behaviour);
   if (!behaviour_) return;
@@ -22,6 +23,7 @@ bool Calculator::start() {
   started_ = true;
   if (!task_.valid()) return false;
   task_.start();
+  moved_on();
   return true;
 }
 
@@ -31,30 +33,45 @@ int64_t Calculator::now_ms() {
   return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-bool Calculator::watch_silence() {
-  if (!silence_.started) {
-    silence_.started = true;
-    silence_.since_ms = now_ms();
-    silence_.polls = 0;
-    silence_.pc_writes = wire_.end().pc_writes();
-    return false;
-  }
-  if ((++silence_.polls & 1023u) != 0) return false;
-  return gave_up();
+void Calculator::moved_on() {
+  silence_.since_ms = now_ms();
+  silence_.pc_writes = wire_.end().pc_writes();
 }
 
-bool Calculator::gave_up() {
+bool Calculator::came_back_late() {
   silence_.pc_writes = wire_.end().pc_writes();
   if (now_ms() - silence_.since_ms < give_up_after_.count()) return false;
-  silence_.started = false;
+  give_up(false);
+  return true;
+}
+
+bool Calculator::silent_too_long() {
+  if (now_ms() - silence_.since_ms < give_up_after_.count()) return false;
+  give_up(true);
+  return true;
+}
+
+void Calculator::give_up(bool wait_for_pc_to_let_go) {
   stop();
   wire_.pull(0);
   wire_.end().released_after_silence();
-  if (!behaviour_) return true;
+  if (!behaviour_) return;
   behaviour_->gave_up();
   task_ = behaviour_->run(wire_);
+  const PcEnd seen = wire_.end().pc();
+  if (wait_for_pc_to_let_go && seen.pulls != 0) {
+    resyncing_ = true;
+    pc_changes_at_give_up_ = seen.changes;
+    return;
+  }
   start();
-  return true;
+}
+
+bool Calculator::resync() {
+  const PcEnd seen = wire_.end().pc();
+  if (seen.pulls != 0 && static_cast<uint8_t>(seen.changes - pc_changes_at_give_up_) < 2) return false;
+  resyncing_ = false;
+  return start();
 }
 
 }  // namespace vcalc

@@ -48,21 +48,22 @@ class Calculator {
 
   // How long the PC may leave the calculator waiting in the middle of an
   // exchange before it gives up, releases the lines and starts over, as a
-  // real TI-92 does after a few seconds of silence.
-  static constexpr std::chrono::milliseconds kDefaultGiveUpAfter{2000};
+  // real TI-92 does after a second or so of silence.
+  static constexpr std::chrono::milliseconds kDefaultGiveUpAfter{1000};
   void set_give_up_after(std::chrono::milliseconds silence) { give_up_after_ = silence; }
 
   // Lets the calculator go on if what it waits for has come. Returns whether it ran.
   bool poll() {
     if (!started_) return start();
-    // A PC back from a long silence must not finish the exchange it left.
-    if (wire_.waiting_on_pc() && silence_.started && wire_.end().pc_writes() != silence_.pc_writes && gave_up())
-      return true;
+    if (resyncing_) return resync();
+    // A PC back from a long silence must not finish the exchange it left: what
+    // it does now begins a new one.
+    if (wire_.waiting_on_pc() && wire_.end().pc_writes() != silence_.pc_writes && came_back_late()) return true;
     if (wire_.resume_if_ready()) {
-      silence_.started = false;
+      moved_on();
       return true;
     }
-    return wire_.waiting_on_pc() && watch_silence();
+    return wire_.waiting_on_pc() && silent_too_long();
   }
 
   // True when there is no behaviour or it has ended.
@@ -73,20 +74,27 @@ class Calculator {
  private:
   void stop();
   bool start();
-  // The clock is read at the first unanswered poll of a wait, then only at
-  // every 1024th and at each PC write while the silence lasts: a PC back from
-  // a long pause writes its port first. True when the calculator gave up.
-  bool watch_silence();
-  // Gives up if the silence has lasted; true when it did.
-  bool gave_up();
+  // The silence is timed from the calculator's last step (its start or a
+  // resume), whatever the PC does meanwhile that it does not wait for.
+  void moved_on();
+  // The PC wrote its port in the middle of an exchange: true when the
+  // calculator gave up, the silence before having lasted.
+  bool came_back_late();
+  // Looked at on every poll that finds the calculator still waiting, so that
+  // the first look of a PC back from a pause without port accesses (in-process)
+  // already finds it given up: true when it did.
+  bool silent_too_long();
+  // Drops the exchange and starts the behaviour over. After a silence, a line
+  // the PC still holds belongs to the dropped exchange: the behaviour waits
+  // until the PC lets go of it (or lets go and pulls again) before it starts.
+  void give_up(bool wait_for_pc_to_let_go);
+  bool resync();
   // The coarse monotonic clock: a few nanoseconds a read, a few milliseconds
-  // of resolution, plenty for a silence of seconds.
+  // of resolution, plenty for a silence of a second.
   static int64_t now_ms();
 
   struct Silence {
-    bool started = false;
     int64_t since_ms = 0;
-    uint32_t polls = 0;
     uint32_t pc_writes = 0;
   };
 
@@ -95,6 +103,8 @@ class Calculator {
   Task<void> task_;  // after behaviour_: destroyed first, as it refers to it
   bool started_ = true;
   Silence silence_;
+  bool resyncing_ = false;
+  uint8_t pc_changes_at_give_up_ = 0;
   std::chrono::milliseconds give_up_after_ = kDefaultGiveUpAfter;
 };
 

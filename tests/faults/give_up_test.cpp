@@ -7,6 +7,10 @@
 #include <thread>
 
 #include "platform/lpt/virtual_device.h"
+#include "tests/lpt/pc_handshake.h"
+#include "tests/lpt/pc_packets.h"
+#include "tests/lpt/ti92_exchange.h"
+#include "vcalc/samples.h"
 
 namespace faults {
 namespace {
@@ -59,6 +63,30 @@ TEST_F(GiveUpTest, AnIdleCalculatorNeverGivesUp) {
   device.write_data(3);
   ASSERT_TRUE(listen_until_a_bit_starts()) << "it still sends when the PC listens";
   EXPECT_EQ(give_ups(), 0u);
+}
+
+// A PC that goes silent holding a line (its acknowledgement of the
+// calculator's first bit) and lets go of it only later: the line belongs to the
+// exchange the calculator gave up, not to a new packet from the PC, so the
+// receive that follows gets the whole sending from its first byte.
+TEST_F(GiveUpTest, ALineThePcStillHoldsAfterTheSilenceIsNotTakenForANewBit) {
+  device.ti92()->memory().clear();
+  ASSERT_TRUE(device.ti92()->memory().store(vcalc::sample_variables().front()));
+  ASSERT_TRUE(listen_until_a_bit_starts());
+  const uint8_t bit_start = device.read_status();
+  device.write_data(bit_start == platform::lpt::kStatusD1High ? 1 : 2);  // the acknowledgement
+  stay_silent(kLimit + milliseconds(50));
+  device.read_status();  // the calculator gives up at this look
+  EXPECT_EQ(give_ups(), 1u);
+  device.write_data(3);  // the PC lets go at last, and listens
+
+  lpt_test::PcHandshake pc(device);
+  lpt_test::PcPackets link(pc);
+  const auto received = lpt_test::receive_job(link);
+  ASSERT_TRUE(received) << "the calculator took the held line for a bit of a packet";
+  ASSERT_EQ(received->size(), 1u);
+  EXPECT_EQ((*received)[0].bytes, vcalc::sample_variables().front().bytes);
+  EXPECT_EQ(give_ups(), 1u);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ Session::Session(std::unique_ptr<platform::lpt::Device> device) {
   lpt_out = peek(0x40, 8);
   totaltime = 0;
   abortcode = 0;
+  forget_abandoned_exchange();  // a new calculator: nothing left over from the last case
   platform::headless::clear_keys();
   platform::discard_keys();
   // Whatever the program asks a key for, the user presses one.

@@ -106,20 +106,24 @@ void PrintTo(const AbortCase& c, std::ostream* os) { *os << c.what; }
 
 class WireAbortTest : public WireTest, public ::testing::WithParamInterface<AbortCase> {};
 
-TEST_P(WireAbortTest, EscEndsTheWaitAndLeavesLinesAndLampAsTheyWere) {
+// The PC lets go of both lines as it gives up, so that a calculator that gives
+// up too finds the link at rest; the lamp is left as it was.
+TEST_P(WireAbortTest, EscEndsTheWaitReleasesBothLinesAndLeavesTheLamp) {
   const AbortCase& c = GetParam();
   calc->stall_after_bits(c.bits_before_stall);
   press_esc_while_waiting();
   if (c.sending) {
     EXPECT_EQ(put92(char(0xFF)), 0);
     EXPECT_EQ(lamp(3997), c.lamp_after);
-    EXPECT_EQ(calc->pc_writes().back(), 2);  // still pulling D0 for its 1 bit
   } else {
     calc->send({0xFF});
     EXPECT_EQ(get92(), 0);
     EXPECT_EQ(lamp(3999), c.lamp_after);
   }
+  ASSERT_FALSE(calc->pc_writes().empty());
+  EXPECT_EQ(calc->pc_writes().back(), 3) << "both lines released";
   EXPECT_EQ(abortcode, 1);
+  forget_abandoned_exchange();
 }
 
 INSTANTIATE_TEST_SUITE_P(Bits, WireAbortTest,

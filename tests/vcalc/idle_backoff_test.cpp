@@ -8,6 +8,7 @@ namespace {
 
 using std::chrono::microseconds;
 using vcalc::idle_pause;
+using vcalc::yields_before_next_look;
 
 TEST(IdleBackoff, PausesAsLongAsTheCableHasBeenQuiet) {
   struct Case {
@@ -31,6 +32,19 @@ TEST(IdleBackoff, NeverShrinksAsTheQuietGrows) {
     const microseconds pause = idle_pause(quiet);
     EXPECT_GE(pause, previous) << quiet.count();
     previous = pause;
+  }
+}
+
+// A byte in flight: the other end answers within microseconds, and a core
+// given away on a busy machine comes back milliseconds later. Only a wait
+// that has lasted a while gives the core away, until the naps take over.
+TEST(IdleBackoff, KeepsTheCoreWhileABitIsInFlight) {
+  for (microseconds quiet : {microseconds{0}, microseconds{1}, microseconds{50}, microseconds{150}}) {
+    EXPECT_FALSE(yields_before_next_look(quiet)) << quiet.count() << " us quiet";
+  }
+  for (microseconds quiet : {microseconds{1'000}, microseconds{9'999}}) {
+    EXPECT_TRUE(yields_before_next_look(quiet)) << quiet.count() << " us quiet";
+    EXPECT_EQ(idle_pause(quiet), microseconds{0}) << "no nap yet";
   }
 }
 

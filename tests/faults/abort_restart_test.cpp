@@ -1,0 +1,383 @@
+// ESC in the middle of a receive, a send or a screen shot, and at once the
+// same job again: the PC lets go of both lines as it gives up, the calculator
+// gives up the exchange it was left in, and the second job runs clean, with
+// no ESC and the same result as one that was never interrupted. Against the
+// in-process virtual TI-92 and against one on a virtual cable in a thread of
+// its own, as calcwire-vcalc plays it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "link/getvar.h"
+#include "link/scrdump.h"
+#include "link/sendvar.h"
+#include "link/wire.h"
+#include "platform/control.h"
+#include "platform/hardware.h"
+#include "platform/headless.h"
+#include "platform/lpt/cable_device.h"
+#include "platform/lpt/line_levels.h"
+#include "platform/lpt/virtual_device.h"
+#include "userint/userint.h"
+#include "vcalc/cable_file.h"
+#include "vcalc/cable_line_end.h"
+#include "vcalc/cable_runner.h"
+#include "vcalc/samples.h"
+#include "vcalc/ti92.h"
+
+namespace faults {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Between the program and the calculator: counts the PC's bits (one line
+// pull each, whichever way the bit goes) and types ESC as the chosen one
+// starts. The keyboard is looked at once a millisecond, thousands of bits at
+// full speed, so until the program has taken the key the PC sees no answer
+// from the calculator (only its own pulls): a calculator a little slow just
+// then, and the ESC lands in the very wait that follows.
+class EscAtBit final : public platform::lpt::Device {
+ public:
+  explicit EscAtBit(std::unique_ptr<platform::lpt::Device> inner) : inner_(std::move(inner)) {}
+
+  // ESC as the PC starts its `bit`-th bit from now (0: the next one);
+  // `just_before` runs first, as that bit starts.
+  void arm(uint64_t bit, std::function<void()> just_before = {}) {
+    bits_ = 0;
+    esc_at_ = bit;
+    armed_ = true;
+    just_before_ = std::move(just_before);
+  }
+  void write_data(uint8_t value) override {
+    last_written_ = value;
+    if (value == 1 || value == 2) {
+      if (armed_ && bits_ == esc_at_) {
+        armed_ = false;
+        if (just_before_) just_before_();
+        holding_ = true;
+        platform::headless::push_key(27);
+      }
+      ++bits_;
+    }
+    inner_->write_data(value);
+  }
+  // `once` runs at the PC's next look at the lines.
+  void at_next_look(std::function<void()> once) { next_look_ = std::move(once); }
+  uint8_t read_status() override {
+    if (next_look_) std::exchange(next_look_, {})();
+    if (holding_ && platform::headless::pending_keys() > 0) {
+      return platform::lpt::status_for_pulls(platform::lpt::pulls_for_data(last_written_));
+    }
+    holding_ = false;
+    return inner_->read_status();
+  }
+  std::string name() const override { return "ESC at a chosen bit"; }
+
+  bool esc_typed() const { return !armed_; }
+  uint8_t last_written() const { return last_written_; }
+
+ private:
+  std::unique_ptr<platform::lpt::Device> inner_;
+  uint64_t bits_ = 0;
+  uint64_t esc_at_ = 0;
+  bool armed_ = false;
+  bool holding_ = false;  // ESC typed, not yet taken
+  std::function<void()> just_before_;
+  std::function<void()> next_look_;
+  uint8_t last_written_ = 3;
+};
+
+enum class Job { kReceive, kSend, kScreen };
+enum class Link { kInProcess, kCable };
+
+struct AbortPoint {
+  std::string what;
+  Job job;
+  uint64_t bit;  // counted from the start of the job
+};
+
+void PrintTo(const AbortPoint& p, std::ostream* os) { *os << p.what; }
+
+// The sample "hello" on the wire, in bytes. A receive: header 17 from the
+// calculator, ACK and CTS 8 from the PC, ACK and data 24, ACK 4, EOT 4, ACK 4.
+// A send: header 17 from the PC, ACK and CTS 8 back, ACK and data 24, ACK 4
+// back, EOT 4, ACK 4 back. A screen shot: request 4, ACK and head 8 back, the
+// display 3,840, checksum 2, ACK 4 from the PC.
+constexpr uint64_t bit(uint64_t byte, uint64_t bit_in_byte) { return byte * 8 + bit_in_byte; }
+
+const std::vector<AbortPoint>& abort_points() {
+  static const std::vector<AbortPoint> points{
+      {"ReceiveInTheHeader", Job::kReceive, bit(2, 3)},
+      {"ReceiveInThePcsRequestForData", Job::kReceive, bit(17 + 4 + 1, 5)},
+      {"ReceiveInTheData", Job::kReceive, bit(17 + 8 + 4 + 9, 2)},
+      {"ReceiveInThePcsLastAcknowledgement", Job::kReceive, bit(17 + 8 + 24 + 4 + 4 + 1, 4)},
+      {"SendInTheHeader", Job::kSend, bit(3, 1)},
+      {"SendInTheCalculatorsRequestForData", Job::kSend, bit(17 + 4 + 2, 3)},
+      {"SendInTheData", Job::kSend, bit(17 + 8 + 4 + 11, 6)},
+      {"SendInTheEndOfTransmission", Job::kSend, bit(17 + 8 + 24 + 4 + 1, 2)},
+      {"ScreenInTheRequest", Job::kScreen, bit(1, 4)},
+      {"ScreenInTheAcknowledgement", Job::kScreen, bit(4 + 2, 1)},
+      {"ScreenInTheDisplay", Job::kScreen, bit(4 + 8 + 1000, 3)},
+      {"ScreenInThePcsAcknowledgement", Job::kScreen, bit(4 + 8 + 3840 + 2 + 1, 5)},
+  };
+  return points;
+}
+
+std::vector<uint8_t> read_all(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+vcalc::Memory hello_only() {
+  vcalc::Memory memory;
+  memory.store(vcalc::sample_variables().front());
+  return memory;
+}
+
+// The graphics screen's picture of the calculator's display.
+std::vector<uint8_t> picture() {
+  std::vector<uint8_t> pixels;
+  for (int row = 1; row <= 128; ++row) {
+    for (int column = 2; column <= 241; ++column) pixels.push_back(peekb(0xA000, uint16_t(row * 320 + column)));
+  }
+  return pixels;
+}
+
+// The virtual TI-92 on a cable file, played in a thread as calcwire-vcalc
+// plays it; its SEND key is a flag.
+class CableCalculator {
+ public:
+  CableCalculator(const std::string& path, vcalc::Memory memory) {
+    std::string error;
+    file_ = vcalc::CableFile::open(path, error);
+    EXPECT_TRUE(file_) << error;
+    end_ = std::make_unique<vcalc::CableLineEnd>(*file_, std::chrono::milliseconds(20));
+    calculator_ = std::make_unique<vcalc::Calculator>(*end_);
+    auto ti92 = std::make_unique<vcalc::Ti92>(std::move(memory));
+    ti92->send_on_request(&send_key_);
+    ti92_ = ti92.get();
+    calculator_->set_behaviour(std::move(ti92));
+    runner_ = std::thread([this] { vcalc::run_on_cable(*end_, *calculator_, stop_); });
+  }
+  ~CableCalculator() { switch_off(); }
+
+  void press_send() { send_key_.store(true); }
+  // Stops the thread; what the calculator holds may then be read.
+  void switch_off() {
+    stop_.store(true);
+    if (runner_.joinable()) runner_.join();
+  }
+  const vcalc::Ti92& ti92() const { return *ti92_; }
+
+ private:
+  std::unique_ptr<vcalc::CableFile> file_;
+  std::unique_ptr<vcalc::CableLineEnd> end_;
+  std::unique_ptr<vcalc::Calculator> calculator_;
+  vcalc::Ti92* ti92_ = nullptr;
+  std::atomic<bool> send_key_{false};
+  std::atomic<bool> stop_{false};
+  std::thread runner_;
+};
+
+class AbortRestartTest : public ::testing::TestWithParam<std::tuple<AbortPoint, Link>> {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("calcwire-abort-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    old = fs::current_path();
+    fs::current_path(dir);
+    totaltime = 0;
+    abortcode = 0;
+    forget_abandoned_exchange();
+    platform::headless::clear_keys();
+    platform::discard_keys();
+    Cls();
+  }
+  void TearDown() override {
+    platform::headless::set_key_wait_hook(nullptr);
+    platform::headless::clear_keys();
+    platform::attach_lpt(0, nullptr);
+    cable.reset();
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+
+  const AbortPoint& point() const { return std::get<0>(GetParam()); }
+  bool on_cable() const { return std::get<1>(GetParam()) == Link::kCable; }
+
+  // The calculator behind LPT1, holding `memory`.
+  void plug_in(vcalc::Memory memory) {
+    platform::attach_lpt(0, nullptr);
+    cable.reset();
+    std::unique_ptr<platform::lpt::Device> device;
+    if (on_cable()) {
+      cable = std::make_unique<CableCalculator>((dir / "cable").string(), std::move(memory));
+      std::string error;
+      device = platform::lpt::CableDevice::open((dir / "cable").string(), error);
+      ASSERT_TRUE(device) << error;
+    } else {
+      auto in_process = std::make_unique<platform::lpt::VirtualDevice>();
+      in_process->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
+      in_process_ti92 = in_process->ti92();
+      device = std::move(in_process);
+    }
+    auto esc = std::make_unique<EscAtBit>(std::move(device));
+    link = esc.get();
+    platform::attach_lpt(0, std::move(esc));
+    lpt_out = peek(0x40, 8);
+  }
+  const vcalc::Ti92& calc() { return on_cable() ? cable->ti92() : *in_process_ti92; }
+
+  // Every wait for a key is answered at once: the user goes straight on.
+  void answer_every_key_with(std::function<void()> before_key = {}) {
+    platform::headless::set_key_wait_hook([this, before_key] {
+      if (before_key) before_key();
+      ++key_waits;
+      platform::headless::push_key(' ');
+    });
+  }
+
+  int receive(const char* name, bool send_when_pc_looks = false) {
+    if (cable && send_when_pc_looks) {
+      link->at_next_look([this] { cable->press_send(); });
+    } else if (cable) {
+      cable->press_send();
+    }
+    std::string filename = name, description = "abort test";
+    description.resize(42, ' ');
+    return getvar(filename.data(), description.data());
+  }
+  int send() {
+    std::string name = "HELLO.92@";
+    return sendvar(name.data());
+  }
+
+  // Whatever the job, the PC must have let go of both lines when it returns.
+  void expect_lines_released() {
+    EXPECT_TRUE(link->esc_typed()) << "the job ended before the abort point";
+    EXPECT_EQ(link->last_written(), 3) << "the PC still pulls a line";
+    EXPECT_EQ(platform::headless::pending_keys(), 0u) << "the ESC was not taken";
+  }
+
+  fs::path dir, old;
+  std::unique_ptr<CableCalculator> cable;  // destroyed before the PC's end of the cable
+  vcalc::Ti92* in_process_ti92 = nullptr;
+  EscAtBit* link = nullptr;
+  int key_waits = 0;
+};
+
+TEST_P(AbortRestartTest, TheSameJobAtOnceAfterTheAbortRunsClean) {
+  if (point().job == Job::kReceive) {
+    plug_in(hello_only());
+    answer_every_key_with();
+    ASSERT_EQ(receive("CLEAN.92@"), 0);
+    const std::vector<uint8_t> clean = read_all("CLEAN.92@");
+    link->arm(point().bit);
+    EXPECT_EQ(receive("ABORTED.92@"), 2);
+    expect_lines_released();
+    EXPECT_FALSE(fs::exists("ABORTED.92@"));
+    EXPECT_EQ(receive("AGAIN.92@"), 0);
+    EXPECT_EQ(read_all("AGAIN.92@"), clean);
+  } else if (point().job == Job::kSend) {
+    {  // the group file, from a clean receive in-process
+      plug_in(hello_only());
+      answer_every_key_with();
+      ASSERT_EQ(receive("HELLO.92@"), 0);
+    }
+    plug_in(vcalc::Memory{});
+    link->arm(point().bit);
+    EXPECT_EQ(send(), 0);
+    expect_lines_released();
+    EXPECT_EQ(send(), 0);
+    if (cable) cable->switch_off();
+    const vcalc::Variable* stored = calc().memory().find("hello");
+    ASSERT_NE(stored, nullptr) << "the second send stored nothing";
+    EXPECT_EQ(stored->bytes, hello_only().variables().front().bytes);
+    // An ESC after the calculator took the data leaves it stored once already.
+    const bool stored_before_the_abort = point().bit >= bit(17 + 8 + 24 + 4, 0);
+    EXPECT_EQ(calc().counters().variables_stored, stored_before_the_abort ? 2u : 1u);
+  } else {
+    plug_in(vcalc::Memory{});
+    // Copy, copy with ESC, copy at once again, then back to the menu.
+    std::vector<uint8_t> clean, again;
+    platform::headless::set_key_wait_hook([&] {
+      switch (key_waits++) {
+        case 0:
+          platform::headless::push_key('C');
+          break;
+        case 1:
+          clean = picture();
+          link->arm(point().bit);
+          platform::headless::push_key('C');
+          break;
+        case 2:
+          expect_lines_released();
+          platform::headless::push_key('C');
+          break;
+        case 3:
+          again = picture();
+          platform::headless::push_key('Q');
+          break;
+        default:
+          platform::headless::push_key(27);
+      }
+    });
+    scrdump();
+    EXPECT_EQ(key_waits, 4);
+    ASSERT_EQ(clean.size(), again.size());
+    EXPECT_TRUE(clean == again) << "the second copy differs from the first";
+    if (cable) cable->switch_off();
+    EXPECT_EQ(calc().counters().screens_sent, 2u) << "the aborted copy is not counted, the other two are";
+  }
+}
+
+// The calculator's process dies in the middle of the exchange, with its line
+// pulled; the user presses ESC at the stalled receive and starts the
+// calculator again on the same cable: the next receive runs clean. (Not in a
+// packet's length: the PC would wait for its second byte, and a second ESC.)
+class CalculatorRestartTest : public AbortRestartTest {};
+
+TEST_P(CalculatorRestartTest, AReceiveAfterTheCalculatorDiedAndCameBackRunsClean) {
+  plug_in(hello_only());
+  answer_every_key_with();
+  ASSERT_EQ(receive("CLEAN.92@"), 0);
+  const std::vector<uint8_t> clean = read_all("CLEAN.92@");
+  link->arm(point().bit, [this] { cable->switch_off(); });
+  EXPECT_EQ(receive("ABORTED.92@"), 2);
+  expect_lines_released();
+  cable = std::make_unique<CableCalculator>((dir / "cable").string(), hello_only());
+  // A calculator just started is at rest at once: SEND is pressed once the PC
+  // looks at the lines, as a user does who restarts it and then the job.
+  EXPECT_EQ(receive("AGAIN.92@", true), 0);
+  EXPECT_EQ(read_all("AGAIN.92@"), clean);
+}
+
+std::string name_of(const ::testing::TestParamInfo<std::tuple<AbortPoint, Link>>& info) {
+  return std::get<0>(info.param).what + (std::get<1>(info.param) == Link::kCable ? "OverACable" : "InProcess");
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, AbortRestartTest,
+                         ::testing::Combine(::testing::ValuesIn(abort_points()),
+                                            ::testing::Values(Link::kInProcess, Link::kCable)),
+                         name_of);
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, CalculatorRestartTest,
+    ::testing::Combine(::testing::Values(abort_points()[1], abort_points()[2]), ::testing::Values(Link::kCable)),
+    name_of);
+
+}  // namespace
+}  // namespace faults
