@@ -40,6 +40,8 @@ bool write_group_stream(std::FILE* out, const GroupContents& group, std::vector<
 // The same into memory.
 bool write_group_file(const GroupContents& group, std::vector<uint8_t>& out, std::vector<std::string>& problems);
 
+// These two need no link (calcwire_tifiles).
+
 // The variables of a group file in the maker's folders, with `comment`. A
 // name the maker's files cannot hold is left out with a line in `refused`.
 TiFile group_to_ti(const GroupContents& group, const std::string& comment, const std::string& default_folder,

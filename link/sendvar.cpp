@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/groupfile.h"
+#include "link/send_source.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/hardware.h"
@@ -89,6 +90,8 @@ int sendvar(char* filename) {
   outportb(lpt_out, 3);
 
   FILE* infile = std::fopen(filename, "rb");
+  if (!infile) return 1;
+  infile = group_file_for_sending(infile);
   if (!infile) return 1;
   if (!read_signature(infile)) {
     std::fclose(infile);
