@@ -20,9 +20,10 @@ TiFile group_to_ti(const GroupContents& group, const std::string& comment, const
       variable.folder = entry.name.substr(0, slash);
       variable.name = entry.name.substr(slash + 1);
     }
-    std::string why = cannot_hold(variable);
+    std::string why;
+    if (variable.name.find('\\') != std::string::npos) why = "more than one folder in the name";
+    if (why.empty()) why = cannot_hold(variable);
     if (why.empty() && variable.folder.empty()) why = "variable " + shown(variable.name) + ": empty folder";
-    if (why.empty() && variable.name.find('\\') != std::string::npos) why = "more than one folder in the name";
     if (!why.empty()) {
       refused.push_back("leaving out " + shown(entry.name) + ": " + why);
       continue;

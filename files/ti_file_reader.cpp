@@ -74,6 +74,11 @@ class TableWalk {
       problems_.push_back(who + ": no name, skipped");
       return;
     }
+    // Sent, "a\b" would be the variable b of the folder a.
+    if (name.find('\\') != std::string::npos || folder_.find('\\') != std::string::npos) {
+      problems_.push_back(who + ": a backslash in its name or folder, skipped");
+      return;
+    }
     if (offset < data_start || offset > end || end - offset < kDataLead + 2) {
       problems_.push_back(who + ": data offset " + number(offset) + " lies outside the file's " + number(end) +
                           " bytes of data, skipped");

@@ -28,6 +28,8 @@ std::string cannot_name(const std::string& what, const std::string& text, std::s
     return what + " " + shown(text) + " is longer than the " + std::to_string(most) + " characters these files hold";
   }
   if (text.find('\0') != std::string::npos) return what + " " + shown(text) + " holds a zero byte";
+  // A backslash would split the name into a folder and a name once sent.
+  if (text.find('\\') != std::string::npos) return what + " " + shown(text) + " holds a backslash";
   return "";
 }
 

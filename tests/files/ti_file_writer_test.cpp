@@ -81,6 +81,7 @@ std::vector<Refusal> refusals() {
       {"folder of nine characters", "", variable("folder123", "a", 0x0C, content),
        "folder \"folder123\" is longer than the 8 characters"},
       {"empty name", "", variable("main", "", 0x0C, content), "empty name"},
+      {"name with a backslash", "", variable("main", "a\\b", 0x0C, content), "name \"a\\x5Cb\" holds a backslash"},
       {"comment of 41 characters", std::string(41, 'c'), variable("main", "a", 0x0C, content),
        "comment is longer than the 40 characters"},
       {"size word that lies", "", lying, "its size word says 9 bytes, it has 2"},
