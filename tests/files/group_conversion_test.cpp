@@ -63,6 +63,24 @@ TEST(GroupConversionTest, ARoundTripThroughTheMakersGroupGivesTheSameBytes) {
   EXPECT_EQ(group_bytes(files::ti_to_group(read_ti(ti), "main")), original);
 }
 
+// The last stored byte of an entry means nothing; written, it is always 0.
+TEST(GroupConversionTest, TheSpareByteOfAnEntryComesBackAsZeroAndNothingElseChanges) {
+  std::vector<uint8_t> spare = read_fixture("twofold.92@");
+  for (std::size_t at : {79u, 97u, 120u}) {
+    ASSERT_EQ(spare[at], 0) << at;
+    spare[at] = 0xEE;
+  }
+  GroupContents group;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(files::read_group_file(spare, group, problems));
+  std::vector<std::string> refused;
+  std::vector<uint8_t> ti;
+  std::string error;
+  ASSERT_TRUE(files::write_ti_group(files::group_to_ti(group, group.description, "main", refused), ti, error));
+  EXPECT_EQ(ti, read_fixture("twofold.92g"));
+  EXPECT_EQ(group_bytes(files::ti_to_group(read_ti(ti), "main")), read_fixture("twofold.92@"));
+}
+
 TEST(GroupConversionTest, ASingleFileRoundTripsThroughAGroupFile) {
   const std::vector<uint8_t> single = read_fixture("prog1.92p");
   const std::vector<uint8_t> group_file = group_bytes(files::ti_to_group(read_ti(single), "main"));
