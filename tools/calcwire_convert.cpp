@@ -221,7 +221,8 @@ int convert(const Options& options) {
 
   const std::string& out = options.output;
   const std::string extension = lower_extension(out);
-  const bool to_dir = out.back() == '/' || fs::is_directory(out);
+  std::error_code unseen;  // a place the user may not look into is no directory to write into
+  const bool to_dir = out.back() == '/' || fs::is_directory(out, unseen);
   if (!to_dir && extension == "92@") {
     std::vector<uint8_t> bytes;
     std::vector<std::string> problems;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,9 +25,10 @@ struct ToolRun {
   std::string errors;
 };
 
-// Arguments are quoted; none of the tests' paths holds a quote.
-ToolRun convert(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = CALCWIRE_CONVERT_PATH;
+// Arguments are quoted; none of the tests' paths holds a quote. `as` runs the
+// tool under another user (a command prefix such as setpriv's).
+ToolRun convert(const TempDir& dir, const std::vector<std::string>& args, const std::string& as = "") {
+  std::string command = as + CALCWIRE_CONVERT_PATH;
   for (const std::string& arg : args) command += " '" + arg + "'";
   const std::string errors = dir.file("stderr.txt");
   command += " 2>'" + errors + "'";
@@ -117,6 +119,14 @@ struct Refusal {
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.what; }
+
+std::vector<std::string> test_names(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dir.file("")))) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -211,6 +221,27 @@ TEST(ConvertToolTest, WhatIsLeftOutOfAGroupStillLeavesTheRestWritten) {
   ASSERT_EQ(file.variables.size(), 1u);
   EXPECT_EQ(file.variables[0].name, "short");
   EXPECT_EQ(file.comment, "long");
+}
+
+// As a user who may not write where OUT is: one line, nothing written, no crash.
+TEST(ConvertToolTest, AnOutputTheUserMayNotWriteIsOneLine) {
+  if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "needs root and setpriv";
+  TempDir dir;  // 0700, root's
+  const std::string nobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+  struct Case {
+    std::string out;
+    const char* line;
+  };
+  for (const Case& c : {Case{dir.file("out.92@"), "cannot be written: Permission denied"},
+                        Case{dir.file("deeper/out.92g"), "cannot be written: Permission denied"},
+                        Case{dir.file("vars") + "/", "cannot be made"}}) {
+    const ToolRun run = convert(dir, {fixture("prog1.92p"), "-o", c.out}, nobody);
+    EXPECT_EQ(run.status, 2) << c.out << ": " << run.errors;
+    const std::vector<std::string> lines = lines_of(run.errors);
+    ASSERT_EQ(lines.size(), 1u) << run.errors;
+    EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+  }
+  EXPECT_EQ(test_names(dir), std::vector<std::string>{"stderr.txt"});
 }
 
 }  // namespace
