@@ -3,6 +3,7 @@
 #include "app/credits.h"
 #include "app/jobs.h"
 #include "app/menu.h"
+#include "files/send_conversion.h"
 #include "link/scrdump.h"
 #include "link/wire.h"
 
@@ -10,6 +11,8 @@ int main() {
   totaltime = 0;
   show_credits();
   calibrate_delay();
+  // The picker lists group files only; a send also takes the maker's files by content.
+  files::accept_maker_files_for_sending();
   main_menu(MenuJobs{SendGroupFile, GetGroupFile, scrdump, configure});
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/groupfile.h"
+#include "link/send_source.h"
 #include "link/shown_name.h"
 #include "link/wire.h"
 #include "platform/console.h"
@@ -90,6 +91,8 @@ int sendvar(char* filename) {
   outportb(lpt_out, 3);
 
   FILE* infile = open_group_file(filename);  // not a regular file: as one that cannot be opened
+  if (!infile) return 1;
+  infile = group_file_for_sending(infile);
   if (!infile) return 1;
   if (!read_signature(infile)) {
     std::fclose(infile);

@@ -16,6 +16,8 @@
 
 #include "tools/group_file_load.h"
 #include "tools/memory_dump.h"
+#include "tools/memory_dump_ti.h"
+#include "tools/variable_file_load.h"
 #include "tools/vcalc_options.h"
 #include "vcalc/cable_file.h"
 #include "vcalc/cable_line_end.h"
@@ -78,7 +80,7 @@ std::unique_ptr<vcalc::Ti92> ti92_for(const vcalc_tool::Options& options, std::s
   std::vector<vcalc::Variable> variables;
   if (!options.empty) variables = vcalc::sample_variables();
   for (const std::string& path : options.load) {
-    if (!vcalc_tool::load_group_file(path, variables, error)) return nullptr;
+    if (!vcalc_tool::load_variable_file(path, variables, error)) return nullptr;
   }
   for (vcalc::Variable& v : variables) {
     const std::string name = v.name;
@@ -163,7 +165,8 @@ int main(int argc, char** argv) {
   if (calc) {
     report(*calc);
     if (options->list) std::fputs(vcalc_tool::memory_listing(calc->memory()).c_str(), stdout);
-    if (!options->dump_dir.empty() && !vcalc_tool::dump_memory(calc->memory(), options->dump_dir, error)) {
+    const auto dump = options->dump_ti ? vcalc_tool::dump_memory_ti : vcalc_tool::dump_memory;
+    if (!options->dump_dir.empty() && !dump(calc->memory(), options->dump_dir, error)) {
       return fail(error);
     }
   }

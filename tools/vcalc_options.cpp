@@ -26,11 +26,15 @@ const char* const kUsage =
     "\n"
     "Memory (about 70 KB for variables):\n"
     "  --empty                start without the sample variables\n"
-    "  --load FILE            add the variables of a group file (.92@); repeatable\n"
+    "  --load FILE            add the variables of a group file (.92@), a TI-92\n"
+    "                         group file (.92g) or a single-variable file (.92p,\n"
+    "                         .92s, ...); repeatable\n"
     "  --capacity BYTES       room for variables (each costs its length + 16)\n"
     "  --dump-memory DIR      on exit write each variable to DIR/NAME.TT.var (TT the\n"
     "                         type in hex; its bytes: size word, high byte first,\n"
     "                         then the content) and a listing to DIR/memory.txt\n"
+    "  --dump-format ti       write each variable as its TI-92 file instead,\n"
+    "                         DIR/NAME.92p (.92s, ...), in its folder\n"
     "  --list                 on exit print that listing on standard output\n"
     "\n"
     "Faults, for tests:\n"
@@ -103,6 +107,13 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
       options.capacity = static_cast<std::size_t>(n);
     } else if (arg == "--dump-memory") {
       if (!value(options.dump_dir)) return std::nullopt;
+    } else if (arg == "--dump-format") {
+      if (!value(text)) return std::nullopt;
+      if (text != "ti" && text != "var") {
+        error = "--dump-format takes ti or var";
+        return std::nullopt;
+      }
+      options.dump_ti = text == "ti";
     } else if (arg == "--list") {
       options.list = true;
     } else if (arg == "--refuse") {

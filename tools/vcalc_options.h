@@ -18,6 +18,7 @@ struct Options {
   std::vector<std::string> load;
   std::optional<std::size_t> capacity;
   std::string dump_dir;
+  bool dump_ti = false;  // --dump-format ti: the maker's files instead of NAME.TT.var
   bool list = false;
   std::vector<std::string> refuse;
   bool refuse_all = false;

@@ -55,7 +55,9 @@ TEST_P(KeptInputTest, EveryKeptInputRunsThroughAndKeepsTheRules) {
 INSTANTIATE_TEST_SUITE_P(Targets, KeptInputTest,
                          ::testing::Values(Target{"packet_reader", fuzz::packet_reader_case},
                                            Target{"receive", fuzz::receive_case},
-                                           Target{"group_file", fuzz::group_file_case}),
+                                           Target{"group_file", fuzz::group_file_case},
+                                           Target{"ti_file", fuzz::ti_file_case},
+                                           Target{"ti_file_send", fuzz::ti_file_send_case}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // The playback calculator must carry a well-formed sending all the way, or

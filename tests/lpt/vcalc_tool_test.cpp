@@ -264,3 +264,49 @@ TEST(VcalcTool, StopsAtAFileThatIsNoCableAndLeavesItAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> ti_fixture(const std::string& name) {
+  return lpt_test::file_bytes(std::string(CALCWIRE_FILES_FIXTURES) + "/" + name);
+}
+
+// The maker's files in and out: loaded by content, sent as they were built,
+// dumped as one file per variable in its folder.
+TEST(VcalcTool, LoadsTheMakersFilesAndDumpsItsMemoryAsThem) {
+  lpt_test::TempDir dir;
+  auto pc_device = open_pc(dir.file("cable"));
+  ASSERT_TRUE(pc_device);
+  const std::string fixtures = CALCWIRE_FILES_FIXTURES;
+  VcalcTool tool({"cable:" + dir.file("cable"), "--empty", "--load", fixtures + "/abcdefgh.92s", "--load",
+                  fixtures + "/twofold.92g", "--send-when-listening", "--listen-ms", "20", "--dump-memory",
+                  dir.file("memory"), "--dump-format", "ti"});
+  ASSERT_TRUE(tool.running());
+  PcHandshake pc(*pc_device, PcHandshake::kUnlimitedPolls);
+  lpt_test::PcPackets link(pc);
+  const auto received = lpt_test::receive_job(link);
+  ASSERT_TRUE(received);
+  std::vector<std::string> names;
+  for (const auto& v : *received) names.push_back(v.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"abcdefgh", "prog1", "str1", "work\\lst1"}));
+  ASSERT_EQ(received->size(), 4u);
+  // The program's bytes as the fixture holds them from its size word to its checksum.
+  const std::vector<uint8_t> program_file = ti_fixture("prog1.92p");
+  EXPECT_EQ((*received)[1].bytes, std::vector<uint8_t>(program_file.begin() + 86, program_file.end() - 2));
+  ASSERT_EQ(tool.terminate(), 0);
+
+  // The 8-character name with its empty comment comes out as it went in.
+  EXPECT_EQ(lpt_test::file_bytes(dir.file("memory/abcdefgh.92s")), ti_fixture("abcdefgh.92s"));
+  // The program's variable bytes: the fixture's from its data on (the comment is not kept).
+  const std::vector<uint8_t> program = lpt_test::file_bytes(dir.file("memory/prog1.92p"));
+  const std::vector<uint8_t> expected = ti_fixture("prog1.92p");
+  ASSERT_EQ(program.size(), expected.size());
+  EXPECT_TRUE(std::equal(program.begin() + 58, program.end(), expected.begin() + 58));
+  // lst1 of the folder work keeps its folder in the header.
+  const std::vector<uint8_t> list = lpt_test::file_bytes(dir.file("memory/lst1.92l"));
+  ASSERT_GT(list.size(), 18u);
+  EXPECT_EQ(std::string(list.begin() + 10, list.begin() + 15), std::string("work\0", 5));
+  EXPECT_TRUE(lpt_test::file_bytes(dir.file("memory/str1.92s")).size() > 0);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The maker's variable files: ".92g" for a group of variables, and one file
+// per variable whose extension names its type (".92p" a program, ...).
+//
+//   0   8   "**TI92**"
+//   8   2   01 00
+//   10  8   default folder, 0-padded (a single file: the variable's folder)
+//   18  40  comment, 0-padded (read: up to a 0, trailing blanks dropped)
+//   58  2   number of table entries, folders included
+//   60  16  per entry: data offset (4), name (8, 0-padded), type, attribute,
+//           and for a folder (type 1F) the number of variables after it (2)
+//   ..  4   file size
+//   ..  2   A5 5A
+//   then per variable: 4 zero bytes, its size word (high byte first) and
+//   content, and a checksum (2) of the size word and content.
+//
+// Numbers are little-endian, apart from the variable's own size word. Files
+// are untrusted input: every offset, size and count is checked against the
+// end of the bytes, and a damaged entry is reported and skipped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace files {
+
+inline constexpr std::size_t kNameMax = 8;
+inline constexpr std::size_t kFolderMax = 8;
+inline constexpr std::size_t kCommentMax = 40;
+inline constexpr uint8_t kFolderType = 0x1F;
+// The folder of a variable whose name carries none.
+inline constexpr const char* kDefaultFolder = "main";
+// A variable's bytes, size word included, must leave its data packet
+// (L + 4) and a PC's buffer for it (L + 20) within 16 bits.
+inline constexpr std::size_t kMaxVariableBytes = 0xFFFF - 20;
+
+struct TiVariable {
+  std::string folder;  // empty: none named (the receiver's current folder)
+  std::string name;
+  uint8_t type = 0;
+  uint8_t attribute = 0;       // kept from the table; written as given
+  std::vector<uint8_t> bytes;  // size word (high byte first) and content
+
+  bool operator==(const TiVariable&) const = default;
+};
+
+struct TiFile {
+  std::string folder;  // the header's default folder
+  std::string comment;
+  std::vector<TiVariable> variables;
+};
+
+// Whether `bytes` begin with the signature of these files.
+bool is_ti_file(std::span<const uint8_t> bytes);
+
+// Reads a file of either kind. False when the bytes are not this format or
+// its header or table cannot be trusted: `problems` then holds that one
+// line. True otherwise, with a line in `problems` for every entry skipped or
+// doubtful (a checksum that does not match keeps the variable as it is).
+bool read_ti_file(std::span<const uint8_t> bytes, TiFile& file, std::vector<std::string>& problems);
+
+// A ".92g": the variables grouped by folder in the order each folder first
+// appears, every one behind its folder's entry. False with one line in
+// `error` when a name, folder, comment or variable cannot be held.
+bool write_ti_group(const TiFile& file, std::vector<uint8_t>& out, std::string& error);
+// A single-variable file: the variable's folder goes in the header.
+bool write_ti_single(const TiVariable& variable, const std::string& comment, std::vector<uint8_t>& out,
+                     std::string& error);
+
+// Why a variable cannot go in these files, or "" when it can.
+std::string cannot_hold(const TiVariable& variable);
+
+// "92p" for a program, ...; nullptr for a type without a file of its own.
+const char* extension_for_type(uint8_t type);
+// The type a single-variable extension names ("92p" or "92P"); nullopt for
+// "92g" and anything else.
+std::optional<uint8_t> type_for_extension(std::string_view extension);
+
+}  // namespace files

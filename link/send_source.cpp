@@ -1,0 +1,18 @@
+#include "link/send_source.h"
+
+#include "platform/console.h"
+
+namespace {
+
+GroupFileConverter installed = nullptr;
+
+void to_status_window(const char* line) { cprintf("    %s\n\r", line); }
+
+}  // namespace
+
+void set_group_file_converter(GroupFileConverter converter) { installed = converter; }
+
+std::FILE* group_file_for_sending(std::FILE* opened) {
+  if (!opened || !installed) return opened;
+  return installed(opened, to_status_window);
+}

@@ -1,0 +1,18 @@
+// --load: a group file (.92@), a TI-92 group file (.92g) or a single-variable
+// file (.92p, ...), told apart by their content.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vcalc/variable.h"
+
+namespace vcalc_tool {
+
+// Adds the file's variables, named as they travel ("name" for the folder
+// main, "folder\name" for another). A maker's file's entries that are
+// damaged are left out with a line each on stderr. False with one line in
+// `error` when the file cannot be read or is neither kind.
+bool load_variable_file(const std::string& path, std::vector<vcalc::Variable>& variables, std::string& error);
+
+}  // namespace vcalc_tool
