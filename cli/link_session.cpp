@@ -1,0 +1,39 @@
+#include <sys/stat.h>
+
+#include "cli/command_line.h"
+#include "cli/jobs.h"
+#include "cli/port.h"
+#include "cli/report.h"
+#include "files/send_conversion.h"
+#include "link/wire.h"
+
+namespace cli {
+namespace {
+
+void (*calibrate_pause)() = nullptr;
+
+}  // namespace
+
+void set_calibration(void (*calibrate)()) { calibrate_pause = calibrate; }
+
+int open_link(const Options& options) {
+  std::string error;
+  if (!attach_port(options.port, error)) {
+    say_error(error);
+    return kUsage;
+  }
+  catch_interrupt();
+  totaltime = 0;
+  if (calibrate_pause) calibrate_pause();
+  files::accept_maker_files_for_sending();
+  return kDone;
+}
+
+bool may_write(const std::string& path, const Options& options) {
+  struct stat info {};
+  if (options.force || ::lstat(path.c_str(), &info) != 0) return true;
+  say_error(path + ": exists; --force replaces it");
+  return false;
+}
+
+}  // namespace cli
