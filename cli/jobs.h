@@ -16,6 +16,11 @@ int ports_command(const Options& options);
 int open_link(const Options& options);
 void set_calibration(void (*calibrate)());
 
+// After a transfer given up: waits until the calculator has given up the
+// exchange too, so that a command started right after finds it listening
+// (within one process, the wire itself waits so before its next transfer).
+void let_calculator_give_up();
+
 // An output that exists is replaced only with --force: false after one line.
 bool may_write(const std::string& path, const Options& options);
 

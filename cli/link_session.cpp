@@ -6,6 +6,7 @@
 #include "cli/report.h"
 #include "files/send_conversion.h"
 #include "link/wire.h"
+#include "platform/console.h"
 
 namespace cli {
 namespace {
@@ -27,6 +28,11 @@ int open_link(const Options& options) {
   if (calibrate_pause) calibrate_pause();
   files::accept_maker_files_for_sending();
   return kDone;
+}
+
+void let_calculator_give_up() {
+  constexpr unsigned kGiveUpMs = 1500;  // the calculator gives up after a second of silence
+  delay(kGiveUpMs);
 }
 
 bool may_write(const std::string& path, const Options& options) {

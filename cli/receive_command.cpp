@@ -59,6 +59,7 @@ int after_getvar(int result, const std::string& target, int create_error) {
     return kUsage;
   }
   if (result == 2) {
+    let_calculator_give_up();
     if (interrupted()) return kInterrupted;
     say_error(target + ": the transfer did not complete; nothing written");
     return kFailed;

@@ -125,6 +125,7 @@ int screenshot_command(const Options& options) {
     return kUsage;
   }
   if (!keys.copied()) {
+    let_calculator_give_up();
     if (interrupted()) return kInterrupted;
     say_error("the screen copy did not complete; nothing written");
     return kFailed;

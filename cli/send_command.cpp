@@ -47,6 +47,7 @@ int send_command(const Options& options) {
       continue;
     }
     if (abortcode) {
+      let_calculator_give_up();
       if (interrupted()) return kInterrupted;
       say_error(path + ": the transfer did not complete");
       return kFailed;
