@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 #include "cli/jobs.h"
 #include "cli/port.h"
+#include "cli/progress.h"
 #include "cli/report.h"
 #include "files/send_conversion.h"
 #include "link/wire.h"
@@ -18,6 +19,7 @@ void (*calibrate_pause)() = nullptr;
 void set_calibration(void (*calibrate)()) { calibrate_pause = calibrate; }
 
 int open_link(const Options& options) {
+  enable_progress(!options.quiet);
   std::string error;
   if (!attach_port(options.port, error)) {
     say_error(error);

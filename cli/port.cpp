@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
+#include "cli/progress.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/lpt/slots.h"
@@ -50,7 +51,7 @@ bool attach_port(const std::optional<std::string>& port, std::string& error) {
     error = shown + (shown == device ? "" : " (" + device + ")") + ": " + why;
     return false;
   }
-  platform::attach_lpt(slot, std::move(opened));
+  platform::attach_lpt(slot, counted(std::move(opened)));
   lpt_out = platform::kLptBases[slot];
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include "cli/command_line.h"
 #include "cli/jobs.h"
+#include "cli/progress.h"
 #include "cli/report.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
@@ -95,8 +96,11 @@ int receive_command(const Options& options) {
     report_link_messages(options.quiet);
     std::string name = target;
     errno = 0;
+    progress_begin(0);
     int result = getvar(name.data(), padded.data());
-    return after_getvar(result, target, errno);
+    int create_error = errno;
+    progress_end();
+    return after_getvar(result, target, create_error);
   }
 
   ScratchDirectory scratch;
@@ -107,8 +111,11 @@ int receive_command(const Options& options) {
   std::string received = scratch.path + "/received.92@";
   report_link_messages(options.quiet, received, target);
   errno = 0;
+  progress_begin(0);
   int result = getvar(received.data(), padded.data());
-  if (int code = after_getvar(result, received, errno)) return code;
+  int create_error = errno;
+  progress_end();
+  if (int code = after_getvar(result, received, create_error)) return code;
 
   std::string program = "calcwire receive";
   std::string dash_o = "-o";

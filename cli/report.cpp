@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "cli/progress.h"
 #include "platform/exit_cleanup.h"
 #include "platform/line_console.h"
 #include "platform/terminal/cp437.h"
@@ -65,6 +66,7 @@ void report_link_messages(bool quiet, const std::string& hidden, const std::stri
         text.replace(at, hidden.size(), shown);
       }
     }
+    progress_make_room();
     std::fprintf(stderr, "%s\n", text.c_str());
   });
 }

@@ -17,6 +17,7 @@
 #include "cli/command_line.h"
 #include "cli/jobs.h"
 #include "cli/png_image.h"
+#include "cli/progress.h"
 #include "cli/report.h"
 #include "link/bmp.h"
 #include "link/safe_file.h"
@@ -109,7 +110,11 @@ int screenshot_command(const Options& options) {
   report_link_messages(true);
   ScreenShotKeys keys;
   platform::line_console::set_key_source([&keys] { return keys.next(); });
+  // The request, the acknowledgement and the packet's head, the display, its checksum, the PC's acknowledgement.
+  constexpr uint64_t kWireBytes = 4 + 8 + kDisplayBytes + 2 + 4;
+  progress_begin(kWireBytes);
   scrdump();
+  progress_end();
   platform::line_console::set_key_source({});
   std::vector<char> bmp;
   {

@@ -4,10 +4,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "cli/command_line.h"
 #include "cli/jobs.h"
+#include "cli/progress.h"
+#include "files/group_conversion.h"
+#include "files/ti_file.h"
 #include "cli/report.h"
 #include "link/sendvar.h"
 #include "link/wire.h"
@@ -23,6 +29,28 @@ std::string why_unreadable(const std::string& path) {
   return std::strerror(EACCES);
 }
 
+// The bytes a send of the file moves on the wire, as far as it can be told
+// beforehand; 0 when the file cannot be read.
+uint64_t wire_bytes_of_file(const std::string& path) {
+  if (!progress_enabled()) return 0;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  files::GroupContents group;
+  std::vector<std::string> problems;
+  if (files::is_ti_file(bytes)) {
+    files::TiFile file;
+    if (!files::read_ti_file(bytes, file, problems)) return 0;
+    group = files::ti_to_group(file, files::kDefaultFolder);
+  } else if (!files::read_group_file(bytes, group, problems)) {
+    return 0;
+  }
+  uint64_t total = kWireBytesOfEnd;
+  for (const files::TiVariable& variable : group.variables) {
+    total += wire_bytes_of_variable(variable.name.size(), variable.bytes.size());
+  }
+  return total;
+}
+
 }  // namespace
 
 int send_command(const Options& options) {
@@ -35,7 +63,9 @@ int send_command(const Options& options) {
   for (const std::string& path : options.operands) {
     report_link_messages(options.quiet);
     std::string name = path;
+    progress_begin(wire_bytes_of_file(path));
     int result = sendvar(name.data());
+    progress_end();
     if (result == 1) {
       say_error(path + ": cannot be read: " + why_unreadable(path));
       status = kUsage;

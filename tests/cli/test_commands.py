@@ -124,6 +124,8 @@ class VirtualCalculatorTest(Directory):
         sent = run("send", group, "--port", "virtual")
         self.assertEqual(sent.returncode, 0, sent.stderr)
         self.assertIn('  sending "', sent.stderr)
+        self.assertNotIn("\r", sent.stderr)  # no progress line when standard error is no terminal
+        self.assertNotIn(" of ", sent.stderr)
         self.assertEqual(run("send", group, "--port", "virtual", "-q").stderr, "")
 
         # The maker's group file is what the conversion makes of the same variables.
