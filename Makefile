@@ -9,7 +9,9 @@ PACKAGES := cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev li
             libbenchmark-dev tmux python3 libsixel-bin clang libclang-rt-14-dev \
             libpng-dev
 
-.PHONY: all deps configure build build-sanitized run test bench fuzz clean
+PREFIX    ?= /usr/local
+
+.PHONY: all deps configure build build-sanitized run test bench fuzz install clean
 
 all: build
 
@@ -54,6 +56,10 @@ bench: build
 FUZZ_SECONDS ?= 600
 fuzz: deps
 	tests/fuzz/run.sh --seconds $(FUZZ_SECONDS) --build $(BUILD)-fuzz
+
+# calcwire, calcwire-vcalc and their manual pages under $(DESTDIR)$(PREFIX).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED) $(BUILD)-fuzz
