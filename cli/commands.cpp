@@ -67,7 +67,12 @@ std::string overall_usage() {
       "(default LPT1); -q says nothing but errors.\n"
       "exit: 0 done, 1 refused or failed, 2 usage, port or file, 3 out of memory,\n"
       "130 interrupted\n"
-      "example: calcwire receive backup.92@\n";
+      "examples:\n";
+  for (const Command& command : commands()) {
+    const std::string usage = command.usage;
+    const std::size_t at = usage.find("example: ");
+    if (at != std::string::npos) text += "  " + usage.substr(at + 9);
+  }
   return text;
 }
 

@@ -73,6 +73,9 @@ class UsageTest(unittest.TestCase):
             self.assertIn("usage: calcwire " + command, own.stdout)
             self.assertIn("example: calcwire " + command, own.stdout)
             self.assertEqual(run(command, "--help").stdout, own.stdout)
+        examples = result.stdout.split("examples:\n")[1]
+        for command in ("receive", "send", "screenshot", "convert", "ports"):
+            self.assertIn("  calcwire " + command, examples)
         for later in ("ls", "get", "put"):
             self.assertNotIn("  " + later + " ", result.stdout)
 
@@ -159,6 +162,12 @@ class VirtualCalculatorTest(Directory):
         with open(target, "rb") as f:
             self.assertTrue(f.read().startswith(b"**TI92**"))
 
+    def test_a_file_that_cannot_be_created(self):
+        target = self.path("no-such-directory/x.92@")
+        result = run("receive", target, "--port", "virtual")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(target + ": cannot be created: No such file or directory", result.stderr)
+
     def test_files_that_cannot_be_read(self):
         missing = run("send", self.path("missing.92@"), "--port", "virtual")
         self.assertEqual(missing.returncode, 2)
@@ -237,6 +246,23 @@ class CableTest(Directory):
         again.stderr.close()
         with open(target, "rb") as f, open(loaded, "rb") as g:
             self.assertEqual(f.read()[53:-2], g.read()[53:-2])  # the file checksum aside
+
+    def test_a_refused_variable_is_reported_skipped_and_exits_1(self):
+        calculator, port = self.start_calculator("--empty", "--refuse", "two", "--dump-memory", self.path("dump"))
+        first, second = self.path("one.92@"), self.path("two.92@")
+        with open(first, "wb") as f:
+            f.write(group_file("one", 40))
+        with open(second, "wb") as f:
+            f.write(group_file("two", 40))
+        result = run("send", second, first, "--port", port)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("\u00a1 Variable rejected !", result.stderr)
+        self.assertIn('sending "one"', result.stderr)
+        calculator.terminate()
+        calculator.wait(LIMIT)
+        stored = os.listdir(self.path("dump"))
+        self.assertTrue(any(name.startswith("one.") for name in stored), stored)
+        self.assertFalse(any(name.startswith("two.") for name in stored), stored)
 
     def test_send_to_the_calculator_on_a_cable(self):
         calculator, port = self.start_calculator("--empty", "--dump-memory", self.path("dump"))
