@@ -29,7 +29,8 @@ int open_link(const Options& options) {
   totaltime = 0;
   if (calibrate_pause) calibrate_pause();
   files::accept_maker_files_for_sending();
-  return kDone;
+  // Ctrl-C while the pause was measured: nothing has moved yet.
+  return interrupted() ? kInterrupted : kDone;
 }
 
 void let_calculator_give_up() {

@@ -61,6 +61,8 @@ int send_command(const Options& options) {
   if (int opened = open_link(options)) return opened;
   int status = kDone;
   for (const std::string& path : options.operands) {
+    // The send's ready prompt takes any key, ESC too: a Ctrl-C before it must not start a send.
+    if (interrupted()) return kInterrupted;
     report_link_messages(options.quiet);
     std::string name = path;
     progress_begin(wire_bytes_of_file(path));

@@ -264,6 +264,27 @@ class CableTest(Directory):
         self.assertTrue(any(name.startswith("one.") for name in stored), stored)
         self.assertFalse(any(name.startswith("two.") for name in stored), stored)
 
+    def test_ctrl_c_in_a_send_that_nobody_answers(self):
+        cable = self.path("cable")
+        group = self.path("one.92@")
+        with open(group, "wb") as f:
+            f.write(group_file("one", 40))
+        send = subprocess.Popen([CALCWIRE, "send", group, "--port", "cable:" + cable], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+        def pulled():
+            try:
+                with open(cable, "rb") as f:
+                    return f.read(1) not in (b"", b"\x00")
+            except FileNotFoundError:
+                return False
+
+        wait_for(pulled, "the first bit on the cable")
+        send.send_signal(signal.SIGINT)
+        self.assertEqual(send.wait(LIMIT), 130)
+        self.assertFalse(pulled(), "the PC still pulls a line")
+        send.stderr.close()
+
     def test_send_to_the_calculator_on_a_cable(self):
         calculator, port = self.start_calculator("--empty", "--dump-memory", self.path("dump"))
         group = self.path("one.92@")

@@ -40,10 +40,17 @@ class InstallTest(unittest.TestCase):
     def test_the_page_names_every_command_help_lists(self):
         usage = subprocess.run([os.path.join(BUILD, "app", "calcwire"), "--help"], capture_output=True, text=True,
                                timeout=60).stdout
-        commands = [line.split()[0] for line in usage.split("commands:\n")[1].splitlines()
-                    if line.startswith("  ")]
-        page = open(os.path.join(os.path.dirname(__file__), "..", "..", "docs", "man", "calcwire.1")).read()
-        readme = open(os.path.join(os.path.dirname(__file__), "..", "..", "README.md")).read()
+        commands = []
+        for line in usage.split("commands:\n")[1].splitlines():
+            if not line.startswith("  "):
+                break
+            commands.append(line.split()[0])
+        self.assertIn("receive", commands)
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+        with open(os.path.join(source, "docs", "man", "calcwire.1")) as f:
+            page = f.read()
+        with open(os.path.join(source, "README.md")) as f:
+            readme = f.read()
         for command in commands:
             self.assertRegex(page, r'\n\.BI? "?' + command + r'\b', command)
             self.assertIn("calcwire " + command, readme)
