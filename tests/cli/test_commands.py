@@ -285,6 +285,25 @@ class CableTest(Directory):
         self.assertFalse(pulled(), "the PC still pulls a line")
         send.stderr.close()
 
+    def test_receive_one_variable_and_a_screenshot_on_a_cable(self):
+        loaded = self.path("one.92@")
+        with open(loaded, "wb") as f:
+            f.write(group_file("prog", 500))
+        calculator, port = self.start_calculator("--empty", "--load", loaded, "--send-when-listening")
+        single = self.path("prog.92p")
+        result = run("receive", single, "--port", port)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('Receiving to file "' + single + '"', result.stderr)
+        back = self.path("back.92@")
+        self.assertEqual(run("convert", single, "-o", back).returncode, 0)
+        with open(back, "rb") as f, open(loaded, "rb") as g:
+            self.assertEqual(f.read()[53:-2], g.read()[53:-2])
+
+        picture = self.path("screen.bmp")
+        result = run("screenshot", picture, "--port", port)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.path.getsize(picture), 4158)
+
     def test_send_to_the_calculator_on_a_cable(self):
         calculator, port = self.start_calculator("--empty", "--dump-memory", self.path("dump"))
         group = self.path("one.92@")
