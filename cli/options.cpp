@@ -21,13 +21,12 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error) 
   int i = 1;
   if (i < argc) {
     const std::string first = argv[i];
-    if (first == "-h" || first == "--help") {
-      options.help = true;
-      return argc == 2 || (error = "--help takes nothing after it", false);
-    }
-    if (first == "--version") {
-      options.version = true;
-      return argc == 2 || (error = "--version takes nothing after it", false);
+    if (first == "-h" || first == "--help" || first == "--version") {
+      options.help = first != "--version";
+      options.version = !options.help;
+      if (argc == 2) return true;
+      error = first + " takes nothing after it";
+      return false;
     }
     if (!first.empty() && first[0] == '-') {
       error = first + ": a command comes first (calcwire --help lists them)";
