@@ -6,9 +6,12 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build, the tests and the benchmarks need.
 PACKAGES := cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev tmux python3 libsixel-bin clang libclang-rt-14-dev
+            libbenchmark-dev tmux python3 libsixel-bin clang libclang-rt-14-dev \
+            libpng-dev
 
-.PHONY: all deps configure build build-sanitized run test bench fuzz clean
+PREFIX    ?= /usr/local
+
+.PHONY: all deps configure build build-sanitized run test bench fuzz install clean
 
 all: build
 
@@ -53,6 +56,10 @@ bench: build
 FUZZ_SECONDS ?= 600
 fuzz: deps
 	tests/fuzz/run.sh --seconds $(FUZZ_SECONDS) --build $(BUILD)-fuzz
+
+# calcwire, calcwire-vcalc and their manual pages under $(DESTDIR)$(PREFIX).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED) $(BUILD)-fuzz

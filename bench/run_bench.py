@@ -180,6 +180,52 @@ def start_up(build):
         term.close()
 
 
+# --- A command's start-up to its first byte on the wire ------------------
+
+COMMAND_STARTS = 7
+
+
+def command_first_byte(build):
+    """`calcwire send` on a virtual cable with nobody at the far end: from the
+    process's start (pause calibration included) to the PC's first pull of a
+    line, which is byte 0 of the cable file becoming nonzero."""
+    program = os.path.join(build, "app", "calcwire")
+    data = b"\x00\x02\x41\x2d"  # a one-character string: size word, content, tag
+    entry = bytes([5, 7, 0, 0x2d, 1]) + b"a" + len(data).to_bytes(2, "little") + data[1:] + b"\x00"
+    group = b"**TI92**\x1a\x0c\x00".ljust(53, b" ") + (1 + 8 + len(data)).to_bytes(2, "little") + entry + \
+        b"\x00\x00"
+    seconds = []
+    with tempfile.TemporaryDirectory() as directory:
+        sent = os.path.join(directory, "one.92@")
+        with open(sent, "wb") as f:
+            f.write(group)
+        for run in range(COMMAND_STARTS):
+            cable = os.path.join(directory, "cable%d" % run)
+            started = time.monotonic()
+            child = subprocess.Popen([program, "send", sent, "--port", "cable:" + cable, "-q"],
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                while True:
+                    if time.monotonic() - started > 20:
+                        raise RuntimeError("no byte on the cable")
+                    try:
+                        with open(cable, "rb") as f:
+                            if f.read(1) not in (b"", b"\x00"):
+                                break
+                    except FileNotFoundError:
+                        pass
+                    time.sleep(0.0002)
+                seconds.append(time.monotonic() - started)
+            finally:
+                child.terminate()
+                child.wait()
+    value = median(seconds) * 1000
+    figure("command start-up to its first byte on the wire (median)", value, "ms", "<= 500 ms",
+           "ok" if value <= 500 else "MISS")
+
+# ---------------------------------------------------------------------------
+
+
 def machine():
     model = "unknown processor"
     with open("/proc/cpuinfo") as f:
@@ -202,6 +248,7 @@ def main():
     run_link_bench(build)
     first_calibrations(build)
     send_list(build)
+    command_first_byte(build)
     if tmux_available():
         terminal_cost(build)
         start_up(build)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/line_console.h"
 #include "platform/machine.h"
 
 int directvideo = 1;
@@ -176,6 +177,7 @@ int cprintf(const char* fmt, ...) {
   int n = format(buffer, sizeof buffer, fmt, args);
   va_end(args);
   Machine& m = platform::machine();
+  if (platform::line_console::chosen()) platform::line_console::feed(buffer, n);
   for (int i = 0; i < n; ++i) {
     if (m.video_mode == 0x13 && !directvideo) {
       put_graphics_char(m, uint8_t(buffer[i]));

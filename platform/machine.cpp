@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/control.h"
 #include "platform/exit_cleanup.h"
+#include "platform/line_console.h"
 #include "platform/lpt/slots.h"
 
 namespace platform {
@@ -49,8 +50,12 @@ Machine* build() {
     m->text[i + 1] = 0x07;
   }
   reset_dac(*m);
-  open_ports(*m);
-  m->display = make_display();
+  if (line_console::chosen()) {
+    m->display = make_line_display();
+  } else {
+    open_ports(*m);
+    m->display = make_display();
+  }
   std::string error;
   if (!m->display->start(error)) {
     std::fprintf(stderr, "calcwire: %s\n", error.c_str());

@@ -50,6 +50,8 @@ ScreenState screen_state(const Machine& m);
 void present_if_due(bool force = false);
 // Standard VGA colour table as set by a mode switch.
 void reset_dac(Machine& m);
+// The line console's display (platform/line_console.h).
+std::unique_ptr<Display> make_line_display();
 // Gives the display back and writes the saved standard output (normal end).
 void stop_display();
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
+#include "platform/line_console.h"
 
 namespace {
 
@@ -148,3 +151,29 @@ TEST_F(ConsoleTest, LongOutputIsCutNotOverflowed) {
 }
 
 }  // namespace
+
+// The line console cuts cprintf's text into the lines the command line
+// prints: "\n" ends a line wherever it falls, "\r" is dropped in either order.
+TEST(LineConsoleTest, TheStatusTextComesOutAsItsLines) {
+  struct Case {
+    std::vector<std::string> writes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{"Ready to receive. Begin transmission.\r\n", "Receiving to file \"A.92@\"\n\r", "\n"},
+       {"Ready to receive. Begin transmission.", "Receiving to file \"A.92@\"", ""}},
+      {{"Press a key when calculator is ready to begin receiving.", "\r\nSending file \"B.92@\"\n\r"},
+       {"Press a key when calculator is ready to begin receiving.", "Sending file \"B.92@\""}},
+      {{"  receiving \"", "na", "me", "\"\r\n"}, {"  receiving \"name\""}},
+      {{"\n\rDone. Press a key to continue...\r\n"}, {"", "Done. Press a key to continue..."}},
+      {{"no end yet"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    platform::line_console::set_line_sink([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (const std::string& text : c.writes) platform::line_console::feed(text.data(), int(text.size()));
+    EXPECT_EQ(lines, c.lines) << c.writes.front();
+    platform::line_console::feed("\n", 1);  // the next case starts on a line of its own
+  }
+  platform::line_console::set_line_sink({});
+}

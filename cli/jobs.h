@@ -1,0 +1,27 @@
+// The commands' bodies, and what those that talk to the calculator share.
+#pragma once
+
+#include "cli/options.h"
+
+namespace cli {
+
+int receive_command(const Options& options);
+int send_command(const Options& options);
+int screenshot_command(const Options& options);
+int convert_command(const Options& options);
+int ports_command(const Options& options);
+
+// Opens the port and sets the wire's pause: 0, or the exit code after one
+// line saying why not.
+int open_link(const Options& options);
+void set_calibration(void (*calibrate)());
+
+// After a transfer given up: waits until the calculator has given up the
+// exchange too, so that a command started right after finds it listening
+// (within one process, the wire itself waits so before its next transfer).
+void let_calculator_give_up();
+
+// An output that exists is replaced only with --force: false after one line.
+bool may_write(const std::string& path, const Options& options);
+
+}  // namespace cli

@@ -1,0 +1,68 @@
+#include "cli/port.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "cli/command_line.h"
+#include "cli/progress.h"
+#include "link/wire.h"
+#include "platform/control.h"
+#include "platform/lpt/slots.h"
+
+namespace cli {
+namespace {
+
+// 0..3 for "LPT1".."LPT4" (any case, a trailing colon allowed), -1 otherwise.
+int slot_named(const std::string& port) {
+  std::string name;
+  for (char c : port) name.push_back(char(std::toupper(static_cast<unsigned char>(c))));
+  if (name.size() == 5 && name.back() == ':') name.pop_back();
+  if (name.size() == 4 && name.starts_with("LPT") && name[3] >= '1' && name[3] <= '4') return name[3] - '1';
+  return -1;
+}
+
+std::string what_stands_behind(const std::string& device) {
+  if (device == "virtual") return "virtual (the virtual TI-92)";
+  if (device.starts_with("cable:")) return device + " (a virtual cable)";
+  return device;
+}
+
+}  // namespace
+
+bool attach_port(const std::optional<std::string>& port, std::string& error) {
+  const std::string asked = port.value_or("LPT1");
+  int slot = slot_named(asked);
+  std::string device = asked;
+  std::string shown = asked;
+  if (slot >= 0) {
+    device = platform::lpt::plan_slots_from_environment()[std::size_t(slot)];
+    shown = "LPT" + std::to_string(slot + 1);
+    if (device.empty()) {
+      error = shown + ": no port behind it (calcwire ports lists them; set CALCWIRE_LPT" + std::to_string(slot + 1) +
+              " or give --port)";
+      return false;
+    }
+  } else {
+    slot = 0;
+  }
+  std::string why;
+  std::unique_ptr<platform::lpt::Device> opened = platform::lpt::open_device(device, why);
+  if (!opened) {
+    error = shown + (shown == device ? "" : " (" + device + ")") + ": " + why;
+    return false;
+  }
+  platform::attach_lpt(slot, counted(std::move(opened)));
+  lpt_out = platform::kLptBases[slot];
+  return true;
+}
+
+int list_ports() {
+  const platform::lpt::SlotPlan plan = platform::lpt::plan_slots_from_environment();
+  for (int slot = 0; slot < platform::lpt::kSlotCount; ++slot) {
+    const std::string& device = plan[std::size_t(slot)];
+    std::printf("LPT%d  %s\n", slot + 1, device.empty() ? "-" : what_stands_behind(device).c_str());
+  }
+  return kDone;
+}
+
+}  // namespace cli

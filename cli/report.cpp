@@ -1,0 +1,90 @@
+#include "cli/report.h"
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+#include "cli/progress.h"
+#include "platform/exit_cleanup.h"
+#include "platform/line_console.h"
+#include "platform/terminal/cp437.h"
+
+namespace cli {
+namespace {
+
+volatile std::sig_atomic_t interrupt_seen = 0;
+bool refused = false;
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(char(c));
+  } else if (c < 0x800) {
+    out.push_back(char(0xC0 | (c >> 6)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(char(0xE0 | (c >> 12)));
+    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string as_utf8(std::string_view cp437) {
+  std::string out;
+  for (char ch : cp437) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x80) {
+      out.push_back(ch);
+    } else {
+      append_utf8(out, platform::terminal::cp437_to_unicode(byte));
+    }
+  }
+  return out;
+}
+
+void on_interrupt(int) {
+  interrupt_seen = 1;
+  platform::line_console::press_escape();
+}
+
+// Ends as the signal would, without a half-written file.
+void on_termination(int signal_number) {
+  platform::exit_cleanup::remove_all();
+  _exit(128 + signal_number);
+}
+
+}  // namespace
+
+void report_link_messages(bool quiet, const std::string& hidden, const std::string& shown) {
+  refused = false;
+  platform::line_console::set_line_sink([quiet, hidden, shown](std::string_view line) {
+    if (line.find("Variable rejected") != std::string_view::npos) refused = true;
+    if (quiet || line.find_first_not_of(' ') == std::string_view::npos) return;
+    if (line.find("Press a key") != std::string_view::npos) return;
+    std::string text = as_utf8(line);
+    if (!hidden.empty()) {
+      for (std::size_t at = text.find(hidden); at != std::string::npos; at = text.find(hidden, at + shown.size())) {
+        text.replace(at, hidden.size(), shown);
+      }
+    }
+    progress_make_room();
+    std::fprintf(stderr, "%s\n", text.c_str());
+  });
+}
+
+bool calculator_refused() { return refused; }
+
+void say_error(const std::string& line) { std::fprintf(stderr, "calcwire: %s\n", line.c_str()); }
+
+void catch_interrupt() {
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  action.sa_handler = on_termination;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+bool interrupted() { return interrupt_seen != 0; }
+
+}  // namespace cli

@@ -1,0 +1,23 @@
+// What a command tells the user: the link's status-window messages as lines
+// on standard error, its own errors as "calcwire: ..." lines.
+#pragma once
+
+#include <string>
+
+namespace cli {
+
+// From now on the link's messages go to standard error (none with `quiet`).
+// Prompts for a key, which the command answers itself, and blank lines are
+// left out; `hidden` is shown as `shown` (a temporary file by the user's name).
+void report_link_messages(bool quiet, const std::string& hidden = "", const std::string& shown = "");
+// True once the calculator refused a variable since report_link_messages.
+bool calculator_refused();
+
+// One line on standard error: "calcwire: " and the text.
+void say_error(const std::string& line);
+
+// Ctrl-C stops a transfer as ESC does; true once it was pressed.
+void catch_interrupt();
+bool interrupted();
+
+}  // namespace cli

@@ -1,0 +1,34 @@
+// The line console: the virtual PC without its screen, for the command line.
+// Nothing is drawn and the terminal is left alone; the text the program
+// writes with cprintf (its status windows) goes out as lines instead, and the
+// keys its prompts wait for come from the caller. No port is opened from the
+// environment: the caller attaches the one it uses (platform/control.h).
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace platform::line_console {
+
+// Must be called before the machine is built (before any static initialiser
+// reads the BIOS): the machine is then built in this mode.
+void choose();
+bool chosen();
+
+// Each line cprintf writes, without its "\n" (which ends a line) and "\r"
+// (dropped: the messages end their lines with both, in either order). Bytes
+// are the program's code page 437. Empty function: the text is dropped.
+void set_line_sink(std::function<void(std::string_view line)> sink);
+
+// Called when getch must wait for a key and none is waiting: returns the key
+// the prompt gets. Empty function (the default): Enter.
+void set_key_source(std::function<int()> source);
+
+// Safe in a signal handler: the next look at the keyboard finds ESC, as if
+// the user had pressed it.
+void press_escape();
+
+// For console.cpp: the text of one cprintf.
+void feed(const char* text, int length);
+
+}  // namespace platform::line_console

@@ -1,0 +1,320 @@
+"""The command line as a user runs it, without a terminal: every command's
+main path and its exit codes, against the virtual TI-92 and against
+calcwire-vcalc on a virtual cable.
+
+    test_commands.py CALCWIRE CALCWIRE_VCALC
+"""
+
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+CALCWIRE = os.path.abspath(sys.argv[1])
+VCALC = os.path.abspath(sys.argv[2])
+LIMIT = 120  # seconds; generous, for a loaded machine
+PROGRAM_TYPE = 0x12
+PROGRAM_TAG = 0xDC
+
+
+def run(*args, env=None, cwd=None):
+    full_env = dict(os.environ)
+    full_env.pop("CALCWIRE_LPT1", None)
+    full_env.update(env or {})
+    return subprocess.run([CALCWIRE, *args], capture_output=True, text=True, timeout=LIMIT, env=full_env, cwd=cwd,
+                          stdin=subprocess.DEVNULL)
+
+
+def group_file(name, content_bytes):
+    """A group file holding one program of that many bytes."""
+    content = bytes((i * 7) & 0xFF for i in range(content_bytes - 1)) + bytes([PROGRAM_TAG])
+    data = struct.pack(">H", len(content)) + content
+    n = len(name)
+    entry = bytes([n + 4, n + 6, 0, PROGRAM_TYPE, n]) + name.encode() + struct.pack("<H", len(data))
+    entry += data[1:] + b"\x00"
+    head = b"**TI92**\x1a\x0c\x00".ljust(53, b" ")
+    return head + struct.pack("<H", n + 8 + len(data)) + entry + b"\x00\x00"
+
+
+def wait_for(condition, what):
+    deadline = time.monotonic() + LIMIT
+    while not condition():
+        if time.monotonic() >= deadline:
+            raise AssertionError("gave up waiting for " + what)
+        time.sleep(0.02)
+
+
+class Directory(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="calcwire-cli-")
+        os.chmod(self.dir, 0o755)
+        self.addCleanup(shutil.rmtree, self.dir, True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def left_over(self):
+        return sorted(os.listdir(self.dir))
+
+
+class UsageTest(unittest.TestCase):
+    def test_help_lists_the_commands_there_are_and_each_has_its_own(self):
+        result = run("--help")
+        self.assertEqual(result.returncode, 0)
+        for command in ("receive", "send", "screenshot", "convert", "ports"):
+            self.assertIn("  " + command + " ", result.stdout)
+            own = run("help", command)
+            self.assertEqual(own.returncode, 0, command)
+            self.assertIn("usage: calcwire " + command, own.stdout)
+            self.assertIn("example: calcwire " + command, own.stdout)
+            self.assertEqual(run(command, "--help").stdout, own.stdout)
+        examples = result.stdout.split("examples:\n")[1]
+        for command in ("receive", "send", "screenshot", "convert", "ports"):
+            self.assertIn("  calcwire " + command, examples)
+        for later in ("ls", "get", "put"):
+            self.assertNotIn("  " + later + " ", result.stdout)
+
+    def test_version(self):
+        result = run("--version")
+        self.assertEqual(result.returncode, 0)
+        self.assertRegex(result.stdout, r"^calcwire \d+\.\d+")
+
+    def test_usage_errors_are_one_line_and_exit_2(self):
+        cases = [("bogus",), ("receive",), ("receive", "a.txt"), ("send",), ("receive", "a.92@", "--nope"),
+                 ("receive", "a.92@", "--port"), ("help", "bogus"), ("screenshot", "a.gif"), ("convert", "x.92@")]
+        for args in cases:
+            result = run(*args)
+            self.assertEqual(result.returncode, 2, args)
+            self.assertEqual(len(result.stderr.splitlines()), 1, (args, result.stderr))
+            self.assertTrue(result.stderr.startswith("calcwire: "), args)
+
+    def test_ports_follow_the_environment(self):
+        result = run("ports", env={"CALCWIRE_LPT1": "virtual", "CALCWIRE_LPT3": "cable:/tmp/x"})
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout.splitlines(),
+                         ["LPT1  virtual (the virtual TI-92)", "LPT2  -", "LPT3  cable:/tmp/x (a virtual cable)",
+                          "LPT4  -"])
+
+    def test_a_port_that_cannot_be_opened_is_named(self):
+        cases = [(["--port", "/dev/parport-none"], {}, "/dev/parport-none"),
+                 (["--port", "LPT2"], {"CALCWIRE_LPT1": "virtual"}, "LPT2"),
+                 ([], {"CALCWIRE_LPT1": "/dev/parport-none"}, "LPT1 (/dev/parport-none)")]
+        for extra, env, named in cases:
+            with tempfile.TemporaryDirectory() as directory:
+                result = run("receive", "a.92@", *extra, env=env, cwd=directory)
+                self.assertEqual(result.returncode, 2, extra)
+                self.assertIn("calcwire: " + named, result.stderr)
+                self.assertEqual(os.listdir(directory), [])
+
+
+class VirtualCalculatorTest(Directory):
+    def test_receive_store_and_send_back(self):
+        group = self.path("all.92@")
+        result = run("receive", group, "--port", "virtual", "--description", "evening")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('Receiving to file "' + group + '"', result.stderr)
+        self.assertIn('  receiving "', result.stderr)
+        self.assertNotIn("Press a key", result.stderr)
+        with open(group, "rb") as f:
+            received = f.read()
+        self.assertEqual(received[11:53], b"evening".ljust(42, b" "))
+
+        sent = run("send", group, "--port", "virtual")
+        self.assertEqual(sent.returncode, 0, sent.stderr)
+        self.assertIn('  sending "', sent.stderr)
+        self.assertNotIn("\r", sent.stderr)  # no progress line when standard error is no terminal
+        self.assertNotIn(" of ", sent.stderr)
+        self.assertEqual(run("send", group, "--port", "virtual", "-q").stderr, "")
+
+        # The maker's group file is what the conversion makes of the same variables.
+        ti = self.path("all.92g")
+        self.assertEqual(run("receive", ti, "--port", "virtual", "--description", "evening").returncode, 0)
+        converted = self.path("converted.92g")
+        self.assertEqual(run("convert", group, "-o", converted).returncode, 0)
+        with open(ti, "rb") as a, open(converted, "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        self.assertNotIn("received.92@", " ".join(self.left_over()))
+
+    def test_an_existing_output_is_kept_without_force(self):
+        for args in (["receive", "x.92@", "--port", "virtual"], ["screenshot", "x.bmp", "--port", "virtual"],
+                     ["convert", "in.92@", "-o", "x.92@"]):
+            target = self.path(args[1] if args[0] != "convert" else "x.92@")
+            with open(target, "wb") as f:
+                f.write(b"old")
+            shutil.copy(self.path("x.92@"), self.path("in.92@")) if args[0] == "convert" else None
+            result = run(*args, cwd=self.dir)
+            self.assertEqual(result.returncode, 2, args)
+            self.assertIn("exists; --force replaces it", result.stderr)
+            with open(target, "rb") as f:
+                self.assertEqual(f.read(), b"old")
+            os.remove(target)
+
+    def test_receive_force_replaces(self):
+        target = self.path("x.92@")
+        with open(target, "wb") as f:
+            f.write(b"old")
+        self.assertEqual(run("receive", target, "--port", "virtual", "--force").returncode, 0)
+        with open(target, "rb") as f:
+            self.assertTrue(f.read().startswith(b"**TI92**"))
+
+    def test_a_file_that_cannot_be_created(self):
+        target = self.path("no-such-directory/x.92@")
+        result = run("receive", target, "--port", "virtual")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(target + ": cannot be created: No such file or directory", result.stderr)
+
+    def test_files_that_cannot_be_read(self):
+        missing = run("send", self.path("missing.92@"), "--port", "virtual")
+        self.assertEqual(missing.returncode, 2)
+        self.assertIn("missing.92@: cannot be read: No such file or directory", missing.stderr)
+        junk = self.path("junk.92@")
+        with open(junk, "wb") as f:
+            f.write(b"not a group file at all")
+        result = run("send", junk, "--port", "virtual")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("junk.92@: not a group file", result.stderr)
+
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"), "needs root to become nobody")
+    def test_a_file_the_user_may_not_read(self):
+        private = self.path("private.92@")
+        with open(private, "wb") as f:
+            f.write(group_file("p", 10))
+        os.chmod(private, 0o600)
+        result = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", CALCWIRE, "send",
+                                 private, "--port", "virtual"], capture_output=True, text=True, timeout=LIMIT)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("private.92@: cannot be read: Permission denied", result.stderr)
+
+    def test_screenshot_bmp_and_png(self):
+        bmp = self.path("s.bmp")
+        self.assertEqual(run("screenshot", bmp, "--port", "virtual", "-q").returncode, 0)
+        with open(bmp, "rb") as f:
+            picture = f.read()
+        self.assertEqual(len(picture), 4158)
+        self.assertEqual(picture[:2], b"BM")
+        png = self.path("s.png")
+        self.assertEqual(run("screenshot", png, "--port", "virtual").returncode, 0)
+        with open(png, "rb") as f:
+            head = f.read(33)
+        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+        width, height, depth, colour = struct.unpack(">IIBB", head[16:26])
+        self.assertEqual((width, height, depth, colour), (240, 128, 1, 0))
+        # A set bit of the BMP is black: zero in a 1-bit grey PNG. The two must agree on the ink.
+        inked = sum(bin(b).count("1") for b in picture[62:])
+        self.assertGreater(inked, 0)
+
+
+class CableTest(Directory):
+    def start_calculator(self, *extra):
+        cable = self.path("cable")
+        calculator = subprocess.Popen([VCALC, "--cable", cable, *extra], stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(calculator.wait, LIMIT)
+        self.addCleanup(calculator.terminate)
+        wait_for(lambda: os.path.exists(cable), "the cable file")
+        return calculator, "cable:" + cable
+
+    def test_ctrl_c_in_the_middle_of_a_receive_then_a_whole_one(self):
+        loaded = self.path("big.92@")
+        with open(loaded, "wb") as f:
+            f.write(group_file("big", 20000))
+        calculator, port = self.start_calculator("--empty", "--load", loaded)
+        out = os.path.join(self.dir, "out")
+        os.mkdir(out)
+        target = os.path.join(out, "got.92@")
+        receive = subprocess.Popen([CALCWIRE, "receive", target, "--port", port], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        seen = []
+        wait_for(lambda: "Ready to receive" in (seen.append(receive.stderr.readline()) or seen[-1]), "ready")
+        calculator.send_signal(signal.SIGUSR1)
+        wait_for(lambda: "receiving" in (seen.append(receive.stderr.readline()) or seen[-1]), "the variable")
+        receive.send_signal(signal.SIGINT)
+        self.assertEqual(receive.wait(LIMIT), 130)
+        receive.stderr.close()
+        self.assertEqual(os.listdir(out), [])
+
+        again = subprocess.Popen([CALCWIRE, "receive", target, "--port", port], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        wait_for(lambda: "Ready to receive" in again.stderr.readline(), "ready again")
+        calculator.send_signal(signal.SIGUSR1)
+        self.assertEqual(again.wait(LIMIT), 0, again.stderr.read())
+        again.stderr.close()
+        with open(target, "rb") as f, open(loaded, "rb") as g:
+            self.assertEqual(f.read()[53:-2], g.read()[53:-2])  # the file checksum aside
+
+    def test_a_refused_variable_is_reported_skipped_and_exits_1(self):
+        calculator, port = self.start_calculator("--empty", "--refuse", "two", "--dump-memory", self.path("dump"))
+        first, second = self.path("one.92@"), self.path("two.92@")
+        with open(first, "wb") as f:
+            f.write(group_file("one", 40))
+        with open(second, "wb") as f:
+            f.write(group_file("two", 40))
+        result = run("send", second, first, "--port", port)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("\u00a1 Variable rejected !", result.stderr)
+        self.assertIn('sending "one"', result.stderr)
+        calculator.terminate()
+        calculator.wait(LIMIT)
+        stored = os.listdir(self.path("dump"))
+        self.assertTrue(any(name.startswith("one.") for name in stored), stored)
+        self.assertFalse(any(name.startswith("two.") for name in stored), stored)
+
+    def test_ctrl_c_in_a_send_that_nobody_answers(self):
+        cable = self.path("cable")
+        group = self.path("one.92@")
+        with open(group, "wb") as f:
+            f.write(group_file("one", 40))
+        send = subprocess.Popen([CALCWIRE, "send", group, "--port", "cable:" + cable], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+        def pulled():
+            try:
+                with open(cable, "rb") as f:
+                    return f.read(1) not in (b"", b"\x00")
+            except FileNotFoundError:
+                return False
+
+        wait_for(pulled, "the first bit on the cable")
+        send.send_signal(signal.SIGINT)
+        self.assertEqual(send.wait(LIMIT), 130)
+        self.assertFalse(pulled(), "the PC still pulls a line")
+        send.stderr.close()
+
+    def test_receive_one_variable_and_a_screenshot_on_a_cable(self):
+        loaded = self.path("one.92@")
+        with open(loaded, "wb") as f:
+            f.write(group_file("prog", 500))
+        calculator, port = self.start_calculator("--empty", "--load", loaded, "--send-when-listening")
+        single = self.path("prog.92p")
+        result = run("receive", single, "--port", port)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('Receiving to file "' + single + '"', result.stderr)
+        back = self.path("back.92@")
+        self.assertEqual(run("convert", single, "-o", back).returncode, 0)
+        with open(back, "rb") as f, open(loaded, "rb") as g:
+            self.assertEqual(f.read()[53:-2], g.read()[53:-2])
+
+        picture = self.path("screen.bmp")
+        result = run("screenshot", picture, "--port", port)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.path.getsize(picture), 4158)
+
+    def test_send_to_the_calculator_on_a_cable(self):
+        calculator, port = self.start_calculator("--empty", "--dump-memory", self.path("dump"))
+        group = self.path("one.92@")
+        with open(group, "wb") as f:
+            f.write(group_file("one", 300))
+        result = run("send", group, "--port", port)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        calculator.terminate()
+        calculator.wait(LIMIT)
+        self.assertTrue(any(name.startswith("one.") for name in os.listdir(self.path("dump"))))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,54 @@
+"""The command line's progress line in a real terminal: `calcwire send` of a
+large file to the virtual TI-92 draws one line, redrawn in place, that ends
+with every byte of the total it announced, the speed and the time left.
+
+    test_cli_progress.py CALCWIRE
+"""
+
+import os
+import re
+import struct
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+
+from terminal_session import TerminalSession, run_test  # noqa: E402
+
+PROGRAM_TYPE = 0x12
+CONTENT_BYTES = 20000
+
+
+def group_file(names):
+    head = b"**TI92**\x1a\x0c\x00".ljust(53, b" ")
+    entries, count = b"", 0
+    for seed, name in enumerate(names):
+        content = bytes((seed + i * 7) & 0xFF for i in range(CONTENT_BYTES - 1)) + b"\xdc"
+        data = struct.pack(">H", len(content)) + content
+        n = len(name)
+        entries += bytes([n + 4, n + 6, 0, PROGRAM_TYPE, n]) + name.encode() + struct.pack("<H", len(data))
+        entries += data[1:] + b"\x00"
+        count += n + 8 + len(data)
+    return head + struct.pack("<H", count) + entries + b"\x00\x00"
+
+
+def test(program):
+    term = TerminalSession(program, ["send", "big.92@", "--port", "virtual"])
+    try:
+        with open(os.path.join(term.work, "big.92@"), "wb") as f:
+            f.write(group_file(["big1", "big2", "big3"]))
+        with term:
+            result = term.wait_for_exit(limit=120)
+            screen = term.screen()
+            assert result.exit_code == 0, screen
+            lines = [line for line in screen.splitlines() if " of " in line]
+            assert len(lines) == 1, screen
+            match = re.fullmatch(r"  ([\d.]+ K?B) of ([\d.]+ K?B)  [\d.]+ K?B/s  \d+:\d\d left", lines[0].rstrip())
+            assert match, lines[0]
+            assert match.group(1) == match.group(2), "the line ends short of its total: " + lines[0]
+            assert 'sending "big3"' in screen, screen
+    finally:
+        term.close()
+
+
+if __name__ == "__main__":
+    run_test(test)
