@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int kEntryBytes = 4 + 8 + 1 + 1 + 4;
+// More entries than a TI-92's memory can have: a calculator that goes on
+// sending them is not listing its memory.
+constexpr std::size_t kMostEntries = 0x10000;
 
 std::string entry_name(const unsigned char* entry) {
   std::size_t n = 0;
@@ -63,7 +66,9 @@ SilentResult silent_list(SilentDirectory& directory) {
     if (!send_short(CMD_ACK)) return aborted();
     if (!read(reply)) return aborted();
     if (reply.command() == CMD_EOT) break;
-    if (reply.command() != CMD_CONT) return bad_answer(reply);
+    if (reply.command() != CMD_CONT || directory.variables.size() + directory.folders.size() > kMostEntries) {
+      return bad_answer(reply);
+    }
   }
   if (!send_short(CMD_ACK)) return aborted();
   clearprogress();

@@ -104,6 +104,17 @@ TEST_F(SilentTest, TheSampleMemoryListsEveryVariableInItsFolderWithItsTypeAndSiz
   EXPECT_EQ(again.variables.size(), directory.variables.size());
 }
 
+// A real TI-92 puts a status into the length field of some acknowledgements:
+// four bytes all the same, never the head of data to come. Here one more
+// acknowledgement, with a status, comes ahead of the one to the request.
+TEST_F(SilentTest, AnAcknowledgementWithAStatusInItsLengthIsFourBytes) {
+  ti92().faults().injections = {{vcalc::Moment::kBeforeAnswer, {0x89, 0x56, 0x03, 0x00}}};
+  SilentDirectory directory;
+  EXPECT_EQ(silent_list(directory), SILENT_OK);
+  EXPECT_EQ(directory.variables.size(), ti92().memory().variables().size());
+  EXPECT_EQ(directory.folders, (std::vector<std::string>{"main", "work"}));
+}
+
 // --- Fetching -------------------------------------------------------------------
 
 struct FetchCase {

@@ -150,6 +150,8 @@ TEST_F(SilentVcalcTest, RefusalAndChecksumErrorsEndTheSendInOneLine) {
       {{"--empty", "--refuse", "fresh"}, SILENT_REFUSED, "    The calculator refused \"fresh\""},
       {{"--empty", "--refuse-all"}, SILENT_REFUSED, "    The calculator refused \"fresh\""},
       {{"--empty", "--checksum-error"}, SILENT_CHECKSUM_ERROR, "    Checksum error in \"fresh\""},
+      // The 8 bytes fit the 20 listed free, but not with the 16 of its entry.
+      {{"--empty", "--capacity", "20"}, SILENT_REFUSED, "    The calculator refused \"fresh\" (its memory is full)"},
   };
   for (const Case& c : cases) {
     clrscr();
