@@ -5,8 +5,12 @@
 #include "link/shown_name.h"
 #include "link/wire.h"
 #include "platform/console.h"
+#include "userint/userint.h"
 
 namespace silent {
+
+ProgressBarCleared::ProgressBarCleared() { clearprogress(); }
+ProgressBarCleared::~ProgressBarCleared() { clearprogress(); }
 
 Reply::~Reply() { std::free(packet.data); }
 

@@ -27,6 +27,14 @@ struct Reply {
   std::string header_name() const;
 };
 
+// The progress bar goes away however the dialogue ends.
+struct ProgressBarCleared {
+  ProgressBarCleared();
+  ~ProgressBarCleared();
+  ProgressBarCleared(const ProgressBarCleared&) = delete;
+  ProgressBarCleared& operator=(const ProgressBarCleared&) = delete;
+};
+
 // Reads the next packet; false after ESC.
 bool read(Reply& reply);
 // Reads packets until one that is not an acknowledgement; false after ESC.

@@ -105,7 +105,7 @@ SilentResult finish(ReplacingFile& target, std::FILE* group, const char* filenam
 
 SilentResult silent_get(const std::vector<std::string>& names, const char* filename, const char* description) {
   abortcode = 0;
-  clearprogress();
+  const silent::ProgressBarCleared bar;
   outportb(lpt_out, 3);
   ReplacingFile target(filename);
   if (!target.stream()) {
@@ -125,7 +125,6 @@ SilentResult silent_get(const std::vector<std::string>& names, const char* filen
   for (std::size_t i = 0; result == SILENT_OK && i < names.size(); ++i) result = fetch_one(names[i], group);
   if (result == SILENT_OK) result = finish(target, group, filename);
   if (aside) std::fclose(aside);
-  clearprogress();
   if (result != SILENT_OK) {
     target.discard();
     return result;

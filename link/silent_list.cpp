@@ -37,7 +37,7 @@ SilentResult silent_list(SilentDirectory& directory) {
   using namespace silent;
   directory = SilentDirectory{};
   abortcode = 0;
-  clearprogress();
+  const silent::ProgressBarCleared bar;
   outportb(lpt_out, 3);
 
   if (!send_header(CMD_REQ, 0, TYPE_DIRECTORY, "")) return aborted();
@@ -71,6 +71,5 @@ SilentResult silent_list(SilentDirectory& directory) {
     }
   }
   if (!send_short(CMD_ACK)) return aborted();
-  clearprogress();
   return SILENT_OK;
 }

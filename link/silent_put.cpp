@@ -138,7 +138,7 @@ SilentResult send_one(const Offered& o) {
 
 SilentResult silent_put(const char* filename, bool force) {
   abortcode = 0;
-  clearprogress();
+  const silent::ProgressBarCleared bar;
   std::vector<Offered> offered;
   if (!read_offered(filename, offered)) return SILENT_FILE_FAILED;
   SilentDirectory directory;
@@ -158,7 +158,6 @@ SilentResult silent_put(const char* filename, bool force) {
   if (abortcode) return aborted();
   Reply reply;
   if (!read_ack(reply)) return abortcode ? aborted() : bad_answer(reply);
-  clearprogress();
   cprintf("Sent %u variable%s from \"%s\"\r\n", unsigned(offered.size()), offered.size() == 1 ? "" : "s", filename);
   return SILENT_OK;
 }

@@ -3,12 +3,15 @@
 // out, and sending with the overwrite rule and the free memory checked first.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "link/silent.h"
 #include "link/wire.h"
 #include "platform/console.h"
+#include "platform/control.h"
+#include "userint/userint.h"
 #include "tests/link/transfer_fixture.h"
 #include "vcalc/memory.h"
 #include "vcalc/samples.h"
@@ -181,6 +184,31 @@ TEST_F(SilentTest, DamagedDataFromTheCalculatorFailsInOneLineAndLeavesNoFile) {
 
   EXPECT_TRUE(test::names_in(dir.path()).empty());
   EXPECT_EQ(test::occurrences(test::screen_text(), "    Checksum error in \"main\\hello\""), 1) << test::screen_text();
+}
+
+// Looks at the bottom row at every status read while the calculator answers.
+class BarWatch final : public platform::lpt::Device {
+ public:
+  void write_data(uint8_t value) override { calculator_.write_data(value); }
+  uint8_t read_status() override {
+    if (test::char_at(1, 25) == uint8_t(BLOCK)) bar_seen_ = true;
+    return calculator_.read_status();
+  }
+  std::string name() const override { return "virtual, the bar watched"; }
+  bool bar_seen() const { return bar_seen_; }
+
+ private:
+  platform::lpt::VirtualDevice calculator_;
+  bool bar_seen_ = false;
+};
+
+TEST_F(SilentTest, TheProgressBarShowsWhileDataMovesAndGoesAwayAfter) {
+  auto device_watched = std::make_unique<BarWatch>();
+  BarWatch& watch = *device_watched;
+  platform::attach_lpt(0, std::move(device_watched));
+  ASSERT_EQ(get({"demo"}), SILENT_OK);
+  EXPECT_TRUE(watch.bar_seen());
+  EXPECT_NE(test::char_at(1, 25), uint8_t(BLOCK));
 }
 
 // --- Sending --------------------------------------------------------------------
