@@ -14,6 +14,7 @@
 #include "vcalc/cable_line_end.h"
 #include "vcalc/cable_runner.h"
 #include "vcalc/calculator.h"
+#include "vcalc/fault_plan.h"
 #include "vcalc/memory.h"
 #include "vcalc/ti92.h"
 
@@ -23,7 +24,8 @@ namespace faults {
 // plays it; its SEND key is a flag.
 class CableCalculator {
  public:
-  CableCalculator(const std::string& path, vcalc::Memory memory) {
+  // `faults` are the calculator's from the start, before its thread runs.
+  CableCalculator(const std::string& path, vcalc::Memory memory, vcalc::FaultPlan faults = {}) {
     std::string error;
     file_ = vcalc::CableFile::open(path, error);
     EXPECT_TRUE(file_) << error;
@@ -31,6 +33,7 @@ class CableCalculator {
     calculator_ = std::make_unique<vcalc::Calculator>(*end_);
     auto ti92 = std::make_unique<vcalc::Ti92>(std::move(memory));
     ti92->send_on_request(&send_key_);
+    ti92->faults() = std::move(faults);
     ti92_ = ti92.get();
     calculator_->set_behaviour(std::move(ti92));
     runner_ = std::thread([this] { vcalc::run_on_cable(*end_, *calculator_, stop_); });

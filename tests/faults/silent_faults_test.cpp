@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,7 @@
 #include "platform/lpt/virtual_device.h"
 #include "tests/faults/cable_calculator.h"
 #include "tests/faults/esc_at_bit.h"
-#include "tests/faults/stalled_link_user.h"
+#include "tests/fuzz/stall_watch.h"
 #include "tests/support/key_waits.h"
 #include "vcalc/memory.h"
 #include "vcalc/samples.h"
@@ -193,41 +194,82 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A calculator that stops answering in the middle: the PC waits as the wire
-// always waits, until the user presses ESC, then lets go.
-class SilentCalculatorTest : public ::testing::TestWithParam<Dialogue> {
+// always waits, until the user presses ESC (here when the PC has read the
+// same status for a fifth of a second), then lets go.
+class EscWhenStalled final : public platform::lpt::Device {
+ public:
+  explicit EscWhenStalled(std::unique_ptr<platform::lpt::Device> inner) : inner_(std::move(inner)) {}
+  void write_data(uint8_t value) override {
+    watch_.on_write();
+    inner_->write_data(value);
+  }
+  uint8_t read_status() override {
+    const uint8_t status = inner_->read_status();
+    if (watch_.on_read(status)) {
+      ++escapes_;
+      if (platform::headless::pending_keys() == 0) platform::headless::push_key(27);
+    }
+    return status;
+  }
+  std::string name() const override { return "a user at ESC"; }
+  int escapes() const { return escapes_; }
+
+ private:
+  std::unique_ptr<platform::lpt::Device> inner_;
+  fuzz::StallWatch watch_{std::chrono::milliseconds(200)};
+  int escapes_ = 0;
+};
+
+class SilentCalculatorTest : public ::testing::TestWithParam<std::tuple<Dialogue, Link>> {
  protected:
   void SetUp() override {
     abortcode = 0;
     forget_abandoned_exchange();
     platform::headless::clear_keys();
-    auto device = std::make_unique<StalledLinkUser>();
-    user = device.get();
-    platform::attach_lpt(0, std::move(device));
-    lpt_out = peek(0x40, 8);
     window(1, 1, 80, 25);
     clrscr();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // The first fetch has the calculator send 54 bytes (ACK, header, data and
+    // EOT of hello); it falls silent 10 bytes into its next answer.
+    vcalc::FaultPlan faults;
+    faults.vanish = vcalc::FaultPlan::Vanish{vcalc::FaultPlan::Vanish::Direction::kSending, 54 + 10, 3};
+    std::unique_ptr<platform::lpt::Device> device;
+    if (std::get<1>(GetParam()) == Link::kCable) {
+      cable = std::make_unique<CableCalculator>((dir / "cable").string(), hello_only(), faults);
+      std::string error;
+      device = platform::lpt::CableDevice::open((dir / "cable").string(), error);
+      ASSERT_TRUE(device) << error;
+    } else {
+      auto in_process = std::make_unique<platform::lpt::VirtualDevice>();
+      in_process->calculator().emplace_behaviour<vcalc::Ti92>(hello_only());
+      in_process->ti92()->faults() = faults;
+      device = std::move(in_process);
+    }
+    auto watched = std::make_unique<EscWhenStalled>(std::move(device));
+    user = watched.get();
+    platform::attach_lpt(0, std::move(watched));
+    lpt_out = peek(0x40, 8);
   }
   void TearDown() override {
     platform::headless::clear_keys();
     platform::attach_lpt(0, nullptr);
+    cable.reset();
     fs::remove_all(dir);
   }
 
   fs::path dir = fs::temp_directory_path() / ("calcwire-silent-gone-" + std::to_string(getpid()));
-  StalledLinkUser* user = nullptr;
+  std::unique_ptr<CableCalculator> cable;
+  EscWhenStalled* user = nullptr;
 };
 
 TEST_P(SilentCalculatorTest, GoneSilentTheDialogueEndsOnEscWithNothingWritten) {
-  fs::create_directories(dir);
   const std::string group = (dir / "HELLO.92@").string();
   ASSERT_EQ(silent_get({"hello"}, group.c_str(), "silent"), SILENT_OK);
-  // The fetch had the calculator send 54 bytes (ACK, header, data, EOT of
-  // hello); it falls silent 10 bytes into its next answer.
-  user->ti92().faults().vanish = vcalc::FaultPlan::Vanish{vcalc::FaultPlan::Vanish::Direction::kSending, 54 + 10, 3};
   const std::string got = (dir / "GOT.92@").string();
   SilentDirectory directory;
   SilentResult result = SILENT_OK;
-  switch (GetParam()) {
+  switch (std::get<0>(GetParam())) {
     case Dialogue::kList:
       result = silent_list(directory);
       break;
@@ -240,12 +282,16 @@ TEST_P(SilentCalculatorTest, GoneSilentTheDialogueEndsOnEscWithNothingWritten) {
   }
   EXPECT_EQ(result, SILENT_ABORTED);
   EXPECT_GE(user->escapes(), 1);
+  EXPECT_TRUE(test::screen_contains("    Aborted: the link is released")) << test::screen_text();
   EXPECT_FALSE(fs::exists(got));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogues, SilentCalculatorTest,
-                         ::testing::Values(Dialogue::kList, Dialogue::kGet, Dialogue::kPut));
+                         ::testing::Combine(::testing::Values(Dialogue::kList, Dialogue::kGet, Dialogue::kPut),
+                                            ::testing::Values(Link::kInProcess, Link::kCable)));
 
 }  // namespace
 }  // namespace faults
