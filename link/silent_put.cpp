@@ -58,7 +58,12 @@ bool read_offered(const char* filename, std::vector<Offered>& offered) {
       cprintf("    %s\r\n", group_result_text(result));
       break;
     }
-    left = uint16_t(left - (entry.name_length + 8u + entry.varlen));
+    const uint32_t entry_bytes = uint32_t(entry.name_length) + 8 + entry.varlen;
+    if (entry_bytes > left) {
+      cprintf("    %s\r\n", group_result_text(GROUP_BEYOND_COUNT));
+      break;
+    }
+    left = uint16_t(left - entry_bytes);
     if (result != GROUP_OK) {
       say_name("  skipping \"", entry.name, "\": ");
       cprintf("%s\r\n", group_result_text(result));

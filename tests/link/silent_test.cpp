@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "link/groupfile.h"
 #include "link/silent.h"
 #include "link/wire.h"
 #include "platform/console.h"
@@ -288,6 +289,23 @@ TEST_F(SilentTest, AChecksumErrorTheCalculatorReportsEndsTheSendInOneLine) {
 
   EXPECT_EQ(ti92().memory().find("fresh"), nullptr);
   EXPECT_EQ(test::occurrences(test::screen_text(), "    Checksum error in \"fresh\""), 1) << test::screen_text();
+}
+
+// A skipped entry longer than the byte count has left ends the walk: what
+// lies past the count is never sent.
+TEST_F(SilentTest, NothingPastTheByteCountOfTheFileIsSent) {
+  test::GroupImage image(test::description());
+  image.header(std::string(20, 'n'), vcalc::type::kString, 100).data(Bytes(100, 0x41));
+  image.variable(string_variable("past", "NO"));
+  Bytes bytes = image.bytes();
+  bytes[GROUP_BYTECOUNT_OFFSET] = 30;  // less than the first entry's 128 bytes
+  bytes[GROUP_BYTECOUNT_OFFSET + 1] = 0;
+  const std::string file = dir.file("SHORT.92@");
+  test::put_file(file, bytes);
+
+  EXPECT_EQ(silent_put(file.c_str(), false), SILENT_OK) << test::screen_text();
+
+  EXPECT_EQ(ti92().memory().find("past"), nullptr);
 }
 
 TEST_F(SilentTest, AFileThatCannotBeOpenedFailsBeforeTheLinkIsUsed) {
