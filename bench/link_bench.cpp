@@ -28,6 +28,7 @@
 #include "link/getvar.h"
 #include "link/scrdump.h"
 #include "link/sendvar.h"
+#include "link/silent.h"
 #include "link/wire.h"
 #include "platform/clock.h"
 #include "platform/control.h"
@@ -254,6 +255,89 @@ void cable_transfers(const std::string& cable, const Handshake& h) {
   report_transfer("send 64 KB, cable to calcwire-vcalc", clock2, h.send);
   platform::attach_lpt(0, nullptr);
   stop_vcalc(taker);
+}
+
+// --- the silent dialogues ----------------------------------------------------
+
+// A directory of many entries: 240 small variables in four folders.
+vcalc::Memory many_variables() {
+  vcalc::Memory memory;
+  for (int v = 0; v < 240; ++v) {
+    const std::string folder = v % 4 == 0 ? "" : "dir" + std::to_string(v % 4) + "\\";
+    memory.store(vcalc::make_variable(folder + "v" + std::to_string(v), vcalc::type::kString,
+                                      {0x00, uint8_t('a' + v % 26), 0x00, vcalc::tag::kString}));
+  }
+  return memory;
+}
+
+std::vector<std::string> bench_names() {
+  const vcalc::Memory memory = bench::filled_memory();
+  std::vector<std::string> names;
+  for (const vcalc::Variable& v : memory.variables()) names.push_back(v.path());
+  return names;
+}
+
+// The directory of 240 variables, fetching every variable of the 64 KB memory
+// by name, then sending them all back to an empty memory without anyone at
+// its keys; each against the same limit as the job the user starts.
+void silent_dialogues(const Handshake& h, const std::string& where, const std::function<WireClock&(vcalc::Memory)>& plug) {
+  WireClock& lister = plug(many_variables());
+  SilentDirectory directory;
+  lister.reset();
+  if (silent_list(directory) != SILENT_OK || directory.variables.size() != 240)
+    std::fprintf(stderr, "the silent directory is not complete\n");
+  report_transfer("silent directory of 240 variables, " + where, lister, (h.send + h.receive) / 2);
+
+  WireClock& giver = plug(bench::filled_memory());
+  giver.reset();
+  if (silent_get(bench_names(), "SILENT.92@", "benchmark") != SILENT_OK)
+    std::fprintf(stderr, "the silent fetch did not complete\n");
+  report_transfer("silent fetch of 64 KB by name, " + where, giver, h.receive);
+
+  WireClock& taker = plug(vcalc::Memory());
+  taker.reset();
+  if (silent_put("SILENT.92@", false) != SILENT_OK) std::fprintf(stderr, "the silent send did not complete\n");
+  report_transfer("silent send of 64 KB, " + where, taker, h.send);
+  platform::attach_lpt(0, nullptr);
+  unlink("SILENT.92@");
+}
+
+void silent_in_process(const Handshake& h) {
+  silent_dialogues(h, "in-process", [](vcalc::Memory memory) -> WireClock& {
+    auto device = std::make_unique<platform::lpt::VirtualDevice>();
+    device->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
+    forget_abandoned_exchange();
+    return attach(std::move(device));
+  });
+}
+
+// calcwire-vcalc loads the memory from a group file, fetched first from the
+// in-process calculator holding it.
+void silent_on_cable(const std::string& cable, const Handshake& h) {
+  std::unique_ptr<Vcalc> running;
+  silent_dialogues(h, "cable to calcwire-vcalc", [&](vcalc::Memory memory) -> WireClock& {
+    platform::attach_lpt(0, nullptr);
+    if (running) stop_vcalc(*running);
+    std::vector<std::string> options{"--empty"};
+    if (!memory.variables().empty()) {
+      auto device = std::make_unique<platform::lpt::VirtualDevice>();
+      device->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
+      attach(std::move(device));
+      forget_abandoned_exchange();
+      std::vector<std::string> names;
+      SilentDirectory listed;
+      silent_list(listed);
+      for (const SilentVariable& v : listed.variables) names.push_back(v.path());
+      silent_get(names, "LOAD.92@", "benchmark");
+      platform::attach_lpt(0, nullptr);
+      options.insert(options.end(), {"--load", "LOAD.92@"});
+    }
+    running = std::make_unique<Vcalc>(start_vcalc(cable, options));
+    forget_abandoned_exchange();
+    return attach_cable(cable);
+  });
+  if (running) stop_vcalc(*running);
+  unlink("LOAD.92@");
 }
 
 // --- the cable on a loaded machine -------------------------------------------
@@ -534,10 +618,12 @@ int main(int argc, char** argv) {
     figure("handshake a bit, in-process (totaltime 0)", (in_process.send + in_process.receive) / 2 * 1e6, "us",
            "", "-");
     in_process_transfers(in_process);
+    silent_in_process(in_process);
 
     Handshake over_cable = cable_handshake(cable);
     figure("handshake a bit, cable (totaltime 0)", (over_cable.send + over_cable.receive) / 2 * 1e6, "us", "", "-");
     cable_transfers(cable, over_cable);
+    silent_on_cable(cable, over_cable);
     loaded_cable(cable);
   }
   if (!quick) idle_figures(cable);

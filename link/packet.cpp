@@ -42,6 +42,7 @@ bool command_carries_data(uint8_t command) {
     case CMD_CHECKSUM_ERROR:
     case CMD_READY:
     case CMD_SCREEN:
+    case CMD_CONT:
       return false;
     default:
       return true;

@@ -28,13 +28,20 @@ constexpr uint8_t CMD_ACK = 0x56;
 constexpr uint8_t CMD_CHECKSUM_ERROR = 0x5A;
 constexpr uint8_t CMD_READY = 0x68;           // ready check
 constexpr uint8_t CMD_SCREEN = 0x6D;          // request for a copy of the display
+constexpr uint8_t CMD_CONT = 0x78;            // another directory entry follows
 constexpr uint8_t CMD_EOT = 0x92;             // end of transmission
+constexpr uint8_t CMD_REQ = 0xA2;             // silent request for a variable or the directory
+constexpr uint8_t CMD_RTS = 0xC9;             // silent offer of a variable
+// Header types of the silent directory: its request, and a folder's entry.
+constexpr uint8_t TYPE_DIRECTORY = 0x19;
+constexpr uint8_t TYPE_FOLDER = 0x1F;
 
 // Spare bytes that get_packet allocates beyond the received length.
 constexpr std::size_t PACKET_SLACK = 10;
 
 // True for the commands whose length is followed by that many data bytes and
-// a checksum (variable header, data, refusal, and any command not known).
+// a checksum (variable header, data, refusal, requests, and any command not
+// known).
 // The others are always four bytes: their length field holds a status or a
 // count, never the size of anything that follows.
 bool command_carries_data(uint8_t command);

@@ -34,7 +34,7 @@ bool write_file(const std::filesystem::path& path, const char* data, std::size_t
 std::string variable_file_name(const vcalc::Variable& variable) {
   char type[4];
   std::snprintf(type, sizeof type, "%02X", variable.type);
-  return escaped(variable.name) + "." + type + ".var";
+  return escaped(variable.path()) + "." + type + ".var";
 }
 
 std::string memory_listing(const vcalc::Memory& memory) {
@@ -42,7 +42,7 @@ std::string memory_listing(const vcalc::Memory& memory) {
   char line[64];
   for (const vcalc::Variable& v : memory.variables()) {
     std::snprintf(line, sizeof line, "\t%02X\t%zu\t", v.type, v.length());
-    listing += variable_file_name(v) + line + escaped(v.name) + "\n";
+    listing += variable_file_name(v) + line + escaped(v.path()) + "\n";
   }
   return listing;
 }

@@ -39,7 +39,7 @@ bool dump_memory_ti(const vcalc::Memory& memory, const std::string& dir, std::st
     return false;
   }
   files::GroupContents group;
-  for (const vcalc::Variable& v : memory.variables()) group.variables.push_back({"", v.name, v.type, 0, v.bytes});
+  for (const vcalc::Variable& v : memory.variables()) group.variables.push_back({"", v.path(), v.type, 0, v.bytes});
   std::vector<std::string> refused;
   const files::TiFile file = files::group_to_ti(group, "", files::kDefaultFolder, refused);
   for (const std::string& line : refused) say(line);

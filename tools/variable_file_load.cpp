@@ -49,7 +49,9 @@ bool load_variable_file(const std::string& path, std::vector<vcalc::Variable>& v
   }
   for (const std::string& line : problems) std::fprintf(stderr, "calcwire-vcalc: %s: %s\n", path.c_str(), line.c_str());
   for (const files::TiVariable& v : files::ti_to_group(file, files::kDefaultFolder).variables) {
-    variables.push_back(vcalc::Variable{v.name, v.type, v.bytes});
+    vcalc::Variable variable{v.name, v.type, v.bytes};
+    if (!v.folder.empty()) variable.folder = v.folder;
+    variables.push_back(std::move(variable));
   }
   return true;
 }

@@ -4,9 +4,42 @@
 
 namespace vcalc {
 
-const Variable* Memory::find(const std::string& name) const {
-  const auto it = std::find_if(variables_.begin(), variables_.end(), [&](const Variable& v) { return v.name == name; });
+FolderAndName split_path(const std::string& path) {
+  const std::size_t slash = path.find('\\');
+  if (slash == std::string::npos) return {kMainFolder, path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+namespace {
+
+bool same(const Variable& v, const FolderAndName& where) { return v.folder == where.folder && v.name == where.name; }
+
+// One backslash at most, with a folder before it and a name after it.
+bool name_allowed(const std::string& path) {
+  if (path.empty() || path.size() > Memory::kMaxNameLength) return false;
+  const FolderAndName where = split_path(path);
+  return !where.folder.empty() && !where.name.empty() && where.name.find('\\') == std::string::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> Memory::folders() const {
+  std::vector<std::string> folders{kMainFolder};
+  for (const Variable& v : variables_) {
+    if (std::find(folders.begin(), folders.end(), v.folder) == folders.end()) folders.push_back(v.folder);
+  }
+  return folders;
+}
+
+const Variable* Memory::find(const std::string& path) const {
+  const FolderAndName where = split_path(path);
+  const auto it = std::find_if(variables_.begin(), variables_.end(), [&](const Variable& v) { return same(v, where); });
   return it == variables_.end() ? nullptr : &*it;
+}
+
+std::vector<Variable>::iterator Memory::position_of(const std::string& path) {
+  const FolderAndName where = split_path(path);
+  return std::find_if(variables_.begin(), variables_.end(), [&](const Variable& v) { return same(v, where); });
 }
 
 std::size_t Memory::used_bytes() const {
@@ -15,19 +48,23 @@ std::size_t Memory::used_bytes() const {
   return used;
 }
 
-bool Memory::fits(const std::string& name, std::size_t length) const {
-  if (name.empty() || name.size() > kMaxNameLength || length < kMinLength || length > kMaxLength) {
-    return false;
-  }
+bool Memory::fits(const std::string& path, std::size_t length) const {
+  if (!name_allowed(path) || length < kMinLength || length > kMaxLength) return false;
   std::size_t room = free_bytes();
-  if (const Variable* old = find(name)) room += cost(old->length());
+  if (const Variable* old = find(path)) room += cost(old->length());
   return cost(length) <= room;
 }
 
 bool Memory::store(Variable variable) {
-  if (!fits(variable.name, variable.length())) return false;
-  const auto it =
-      std::find_if(variables_.begin(), variables_.end(), [&](const Variable& v) { return v.name == variable.name; });
+  // A name that arrived with its folder is kept apart from it.
+  if (variable.name.find('\\') != std::string::npos) {
+    FolderAndName where = split_path(variable.name);
+    variable.folder = std::move(where.folder);
+    variable.name = std::move(where.name);
+  }
+  const std::string path = variable.path();
+  if (!fits(path, variable.length())) return false;
+  const auto it = position_of(path);
   if (it != variables_.end()) {
     *it = std::move(variable);
   } else {
@@ -36,8 +73,8 @@ bool Memory::store(Variable variable) {
   return true;
 }
 
-bool Memory::remove(const std::string& name) {
-  const auto it = std::find_if(variables_.begin(), variables_.end(), [&](const Variable& v) { return v.name == name; });
+bool Memory::remove(const std::string& path) {
+  const auto it = position_of(path);
   if (it == variables_.end()) return false;
   variables_.erase(it);
   return true;

@@ -1,6 +1,8 @@
-// The calculator's memory: named variables in the order they were made, and a
-// fixed amount of room for them. A variable costs its bytes plus a symbol
-// table entry.
+// The calculator's memory: variables in folders, in the order they were made,
+// and a fixed amount of room for them. A variable costs its bytes plus a
+// symbol table entry. A name is either a variable's name in the current
+// folder (main) or a folder, a backslash and the variable's name: "main\x"
+// and "x" are the same variable.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,13 @@
 #include "vcalc/variable.h"
 
 namespace vcalc {
+
+// A name split at its backslash; `folder` is main when there is none.
+struct FolderAndName {
+  std::string folder;
+  std::string name;
+};
+FolderAndName split_path(const std::string& path);
 
 class Memory {
  public:
@@ -27,16 +36,18 @@ class Memory {
   explicit Memory(std::size_t capacity = kCapacity) : capacity_(capacity) {}
 
   const std::vector<Variable>& variables() const { return variables_; }
-  const Variable* find(const std::string& name) const;
+  // The folders that hold variables, main always first.
+  std::vector<std::string> folders() const;
+  const Variable* find(const std::string& path) const;
 
-  // Whether a variable of `length` bytes named `name` would fit, counting the
+  // Whether a variable of `length` bytes named `path` would fit, counting the
   // room a variable of that name would give back on being replaced.
-  bool fits(const std::string& name, std::size_t length) const;
-  // Stores `variable`, replacing one of the same name in its place; false
-  // (and nothing changes) when the name or the length is not allowed or
-  // there is no room.
+  bool fits(const std::string& path, std::size_t length) const;
+  // Stores `variable` (a folder in its name goes to its folder), replacing
+  // one of the same name in its place; false (and nothing changes) when the
+  // name or the length is not allowed or there is no room.
   bool store(Variable variable);
-  bool remove(const std::string& name);
+  bool remove(const std::string& path);
   void clear() { variables_.clear(); }
 
   std::size_t capacity() const { return capacity_; }
@@ -46,6 +57,8 @@ class Memory {
   static std::size_t cost(std::size_t length) { return length + kEntryCost; }
 
  private:
+  std::vector<Variable>::iterator position_of(const std::string& path);
+
   std::size_t capacity_;
   std::vector<Variable> variables_;
 };

@@ -10,6 +10,7 @@ bool carries_data(uint8_t cmd) {
     case command::kErr:
     case command::kRdy:
     case command::kScr:
+    case command::kCont:
       return false;
     default:
       return true;

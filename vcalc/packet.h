@@ -22,8 +22,15 @@ inline constexpr uint8_t kAck = 0x56;
 inline constexpr uint8_t kErr = 0x5A;  // the last packet came with a bad checksum
 inline constexpr uint8_t kRdy = 0x68;  // ready check
 inline constexpr uint8_t kScr = 0x6D;  // screen request
+inline constexpr uint8_t kCont = 0x78;  // continue: another directory entry follows
 inline constexpr uint8_t kEot = 0x92;  // end of transmission
+inline constexpr uint8_t kReq = 0xA2;  // the PC asks for a variable or the directory
+inline constexpr uint8_t kRts = 0xC9;  // the PC offers a variable without anyone at the keys
 }  // namespace command
+
+// The type of a request for the directory, and of a folder's directory entry.
+inline constexpr uint8_t kDirectoryRequest = 0x19;
+inline constexpr uint8_t kFolderEntry = 0x1F;
 
 // Whether data and a checksum can follow the head. The short commands never
 // carry any, whatever their length field holds (the PC's end of transmission

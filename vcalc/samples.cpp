@@ -95,10 +95,17 @@ Variable demo() {
   return make_variable("demo", type::kProgram, source_code(source));
 }
 
+// A string kept in a folder of its own, beside main.
+Variable todo() {
+  Variable v = make_variable("todo", type::kString, {0x00, 'B', 'U', 'Y', ' ', 'M', 'I', 'L', 'K', 0x00, tag::kString});
+  v.folder = "work";
+  return v;
+}
+
 }  // namespace
 
 std::vector<Variable> sample_variables() {
-  return {hello(), poly(), primes(), matrix(), notes(), smiley(), square(), demo()};
+  return {hello(), poly(), primes(), matrix(), notes(), smiley(), square(), demo(), todo()};
 }
 
 Memory sample_memory() {

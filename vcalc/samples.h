@@ -1,6 +1,6 @@
 // The variables a fresh virtual TI-92 holds: one of each kind a user would
 // have, made here in the calculator's format, one of them a program of
-// several kilobytes.
+// several kilobytes, and one in a second folder.
 #pragma once
 
 #include <vector>

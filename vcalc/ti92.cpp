@@ -64,6 +64,7 @@ Task<void> Ti92::answer(PacketLink& link, Packet packet) {
   if (packet.machine != kPcMachine) co_return;
   switch (packet.command) {
     case command::kVar:
+    case command::kRts:
       co_await on_header(link, packet);
       break;
     case command::kData:
@@ -77,6 +78,9 @@ Task<void> Ti92::answer(PacketLink& link, Packet packet) {
     case command::kRdy:
       co_await link.strike(Moment::kBeforeAnswer);
       co_await link.send_short(command::kAck);
+      break;
+    case command::kReq:
+      co_await on_request(link, packet);
       break;
     case command::kScr:
       co_await link.strike(Moment::kBeforeAnswer);

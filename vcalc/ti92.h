@@ -9,6 +9,11 @@
 //    data, or refuses the variable the way a full memory does; checks the
 //    data's checksum; stores the variable, replacing one of the same name.
 //  - A ready check gets an acknowledgement, a screen request the display.
+//  - Silent requests, with nobody at the keys: the directory (a header whose
+//    L is the free memory, then one data packet per folder or variable entry,
+//    CONT between them and EOT after the last), a variable the PC names
+//    (its header and data, then EOT; the refusal of a full memory when there
+//    is no such variable), and a variable the PC offers (as one it sends).
 //
 // The fault plan makes it misbehave in chosen ways for tests.
 #pragma once
@@ -34,7 +39,8 @@ class Ti92 final : public Behaviour {
     uint64_t sendings = 0;           // sendings that ended with the PC's acknowledged EOT
     uint64_t variables_sent = 0;     // data packets of variables the PC acknowledged
     uint64_t variables_stored = 0;   // variables received and stored
-    uint64_t variables_refused = 0;  // headers answered with SKIP
+    uint64_t variables_refused = 0;  // headers and requests answered with SKIP
+    uint64_t directories_sent = 0;   // listings whose EOT the PC acknowledged
     uint64_t checksum_errors = 0;    // packets answered with ERR
     uint64_t screens_sent = 0;
     uint64_t give_ups = 0;           // exchanges dropped after the PC went silent
@@ -74,9 +80,13 @@ class Ti92 final : public Behaviour {
   Task<void> on_header(PacketLink& link, const Packet& packet);
   Task<void> on_data(PacketLink& link, const Packet& packet);
   Task<void> send_screen(PacketLink& link);
+  Task<void> on_request(PacketLink& link, const Packet& packet);
+  Task<void> send_directory(PacketLink& link);
+  Task<void> send_requested(PacketLink& link, const std::string& name);
   Task<void> send_all(PacketLink& link);
-  // Sends one variable; false when the PC said something else and the sending ends.
-  Task<bool> send_variable(PacketLink& link, Variable variable);
+  // Sends one variable under `name`; false when the PC said something else
+  // and the sending ends.
+  Task<bool> send_variable(PacketLink& link, Variable variable, std::string name);
   // Reads the PC's packets until one that is not an acknowledgement; that one
   // is returned if it has `command`, and otherwise kept for the idle loop.
   Task<bool> expect(PacketLink& link, uint8_t command);

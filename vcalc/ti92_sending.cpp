@@ -9,14 +9,25 @@ namespace vcalc {
 namespace {
 
 // A header's data: L as 32 bits low byte first, the type, the name's length, the name.
-std::vector<uint8_t> header_data(const Variable& variable) {
-  const auto length = static_cast<uint32_t>(variable.length());
+std::vector<uint8_t> header_data(uint32_t length, uint8_t type, const std::string& name) {
   std::vector<uint8_t> data;
-  data.reserve(6 + variable.name.size());
+  data.reserve(6 + name.size());
   for (int shift = 0; shift < 32; shift += 8) data.push_back(static_cast<uint8_t>(length >> shift));
-  data.push_back(variable.type);
-  data.push_back(static_cast<uint8_t>(variable.name.size()));
-  for (char c : variable.name) data.push_back(static_cast<uint8_t>(c));
+  data.push_back(type);
+  data.push_back(static_cast<uint8_t>(name.size()));
+  for (char c : name) data.push_back(static_cast<uint8_t>(c));
+  return data;
+}
+
+// One directory entry behind the four zeros of a data packet: the name in
+// eight bytes padded with zeros, the type, an attribute byte (0), and the
+// size as 32 bits low byte first (for a folder, how many variables it holds).
+std::vector<uint8_t> directory_entry(const std::string& name, uint8_t type, uint32_t size) {
+  std::vector<uint8_t> data(4, 0);
+  for (std::size_t i = 0; i < 8; ++i) data.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+  data.push_back(type);
+  data.push_back(0);
+  for (int shift = 0; shift < 32; shift += 8) data.push_back(static_cast<uint8_t>(size >> shift));
   return data;
 }
 
@@ -41,9 +52,10 @@ Task<bool> Ti92::expect(PacketLink& link, uint8_t cmd) {
   }
 }
 
-Task<bool> Ti92::send_variable(PacketLink& link, Variable variable) {
+Task<bool> Ti92::send_variable(PacketLink& link, Variable variable, std::string name) {
   co_await link.strike(Moment::kBeforeHeader);
-  co_await link.send_packet(command::kVar, header_data(variable));
+  co_await link.send_packet(command::kVar,
+                            header_data(static_cast<uint32_t>(variable.length()), variable.type, name));
   // The PC acknowledges, then asks for the data.
   const bool asked = co_await expect(link, command::kCts);
   if (!asked) co_return false;
@@ -61,13 +73,85 @@ Task<void> Ti92::send_all(PacketLink& link) {
   // Each variable is copied as it goes: a test may change the memory while the
   // calculator waits for the PC.
   for (std::size_t i = 0; i < memory_.variables().size(); ++i) {
-    const bool sent = co_await send_variable(link, memory_.variables()[i]);
+    Variable variable = memory_.variables()[i];
+    std::string name = variable.path();
+    const bool sent = co_await send_variable(link, std::move(variable), std::move(name));
     if (!sent) co_return;
   }
   co_await link.strike(Moment::kBeforeEot);
   co_await link.send_short(command::kEot);
   const bool ended = co_await expect(link, command::kAck);
   if (ended) ++counters_.sendings;
+}
+
+Task<void> Ti92::on_request(PacketLink& link, const Packet& packet) {
+  co_await link.strike(Moment::kBeforeAnswer);
+  if (!packet.checksum_good()) {
+    ++counters_.checksum_errors;
+    co_await link.send_short(command::kErr);
+    co_return;
+  }
+  const std::vector<uint8_t>& d = packet.data;
+  const bool complete = d.size() >= 6 && d.size() >= 6u + d[5];
+  co_await link.send_short(command::kAck);
+  if (complete && d[4] == kDirectoryRequest) {
+    co_await send_directory(link);
+    co_return;
+  }
+  const std::string name = complete ? std::string(d.begin() + 6, d.begin() + 6 + d[5]) : std::string();
+  co_await send_requested(link, name);
+}
+
+Task<void> Ti92::send_directory(PacketLink& link) {
+  co_await link.strike(Moment::kBeforeHeader);
+  co_await link.send_packet(command::kVar,
+                            header_data(static_cast<uint32_t>(memory_.free_bytes()), kDirectoryRequest, ""));
+  // The entries are put together first: a test may change the memory while
+  // the calculator waits for the PC.
+  std::vector<std::vector<uint8_t>> entries;
+  for (const std::string& folder : memory_.folders()) {
+    uint32_t count = 0;
+    for (const Variable& v : memory_.variables()) count += v.folder == folder ? 1 : 0;
+    entries.push_back(directory_entry(folder, kFolderEntry, count));
+    for (const Variable& v : memory_.variables()) {
+      if (v.folder == folder) entries.push_back(directory_entry(v.name, v.type, static_cast<uint32_t>(v.length())));
+    }
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const bool asked = co_await expect(link, command::kCts);
+    if (!asked) co_return;
+    co_await link.send_short(command::kAck);
+    co_await link.strike(Moment::kBeforeData);
+    co_await link.send_packet(command::kData, std::move(entries[i]));
+    const bool taken = co_await expect(link, command::kAck);
+    if (!taken) co_return;
+    if (i + 1 < entries.size()) {
+      co_await link.send_short(command::kCont);
+      const bool going_on = co_await expect(link, command::kAck);
+      if (!going_on) co_return;
+    }
+  }
+  co_await link.strike(Moment::kBeforeEot);
+  co_await link.send_short(command::kEot);
+  const bool ended = co_await expect(link, command::kAck);
+  if (ended) ++counters_.directories_sent;
+}
+
+Task<void> Ti92::send_requested(PacketLink& link, const std::string& name) {
+  const Variable* found = memory_.find(name);
+  if (found == nullptr || faults_.refuses(name) || faults_.refuses(found->path())) {
+    ++counters_.variables_refused;
+    co_await link.send_bytes(skip_packet());
+    co_await expect(link, command::kAck);
+    co_return;
+  }
+  Variable variable = *found;
+  std::string sent_name = variable.folder + "\\" + variable.name;
+  const bool sent = co_await send_variable(link, std::move(variable), std::move(sent_name));
+  if (!sent) co_return;
+  co_await link.strike(Moment::kBeforeEot);
+  co_await link.send_short(command::kEot);
+  co_await expect(link, command::kAck);
 }
 
 Task<void> Ti92::send_screen(PacketLink& link) {

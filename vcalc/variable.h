@@ -33,10 +33,18 @@ inline constexpr uint8_t kEnd = 0xE5;  // closes a list, read from the back
 inline constexpr uint8_t kPositiveInteger = 0x1F;
 }  // namespace tag
 
+// The folder a TI-92 starts in, where a name without a folder goes.
+inline constexpr const char* kMainFolder = "main";
+
 struct Variable {
-  std::string name;  // the name bytes as they travel, without terminator
+  std::string name;  // the name bytes without terminator or folder
   uint8_t type = 0;
   std::vector<uint8_t> bytes;  // size word + content
+  std::string folder = kMainFolder;
+
+  // The name as the calculator sends it: the folder and a backslash in front
+  // when the variable is not in the current folder.
+  std::string path() const { return folder == kMainFolder ? name : folder + "\\" + name; }
 
   // L: what the header announces and the data packet carries after its zeros.
   std::size_t length() const { return bytes.size(); }

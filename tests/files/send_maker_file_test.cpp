@@ -46,8 +46,9 @@ class SendMakerFileTest : public ::testing::Test {
   platform::lpt::VirtualDevice& device = port.virtual_ti92();
 };
 
-vcalc::Variable as_calculator_holds(const files::TiVariable& v, const std::string& name) {
-  return vcalc::Variable{name, v.type, v.bytes};
+vcalc::Variable as_calculator_holds(const files::TiVariable& v, const std::string& name,
+                                    const std::string& folder = vcalc::kMainFolder) {
+  return vcalc::Variable{name, v.type, v.bytes, folder};
 }
 
 TEST_F(SendMakerFileTest, AProgramFileReachesTheCalculatorsMemoryByteForByte) {
@@ -66,7 +67,7 @@ TEST_F(SendMakerFileTest, AGroupOfTheMakerArrivesWithItsFolders) {
   const std::vector<files::TiVariable> sent = ti_fixtures::twofold_variables();
   EXPECT_EQ(ti92().memory().variables(),
             (std::vector<vcalc::Variable>{as_calculator_holds(sent[0], "prog1"), as_calculator_holds(sent[1], "str1"),
-                                          as_calculator_holds(sent[2], "work\\lst1")}));
+                                          as_calculator_holds(sent[2], "lst1", "work")}));
 }
 
 TEST_F(SendMakerFileTest, ADamagedEntryIsReportedAndTheOthersAreSent) {
@@ -76,7 +77,7 @@ TEST_F(SendMakerFileTest, ADamagedEntryIsReportedAndTheOthersAreSent) {
   const std::string screen = send(place("damaged.92g", bytes));
   EXPECT_EQ(test::occurrences(screen, "variable \"str1\": data offset 32752 lies outside"), 1) << screen;
   ASSERT_EQ(ti92().memory().variables().size(), 2u);
-  EXPECT_EQ(ti92().memory().variables()[1].name, "work\\lst1");
+  EXPECT_EQ(ti92().memory().variables()[1].path(), "work\\lst1");
 }
 
 TEST_F(SendMakerFileTest, WithoutTheConverterOnlyGroupFilesAreSent) {

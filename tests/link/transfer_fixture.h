@@ -75,7 +75,7 @@ class GroupImage {
   // A variable as a receive stores it: its bytes after the first, then the
   // byte from past the data packet, which the receive stores as 0.
   GroupImage& variable(const vcalc::Variable& v) {
-    header(v.name, v.type, uint16_t(v.length()));
+    header(v.path(), v.type, uint16_t(v.length()));
     Bytes stored(v.bytes.begin() + 1, v.bytes.end());
     stored.push_back(0);
     return data(stored);

@@ -59,7 +59,7 @@ TEST_F(Ti92Test, ListeningPcReceivesEverySampleVariableThenTheEnd) {
   const auto samples = vcalc::sample_variables();
   ASSERT_EQ(got->size(), samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    EXPECT_EQ((*got)[i].name, samples[i].name);
+    EXPECT_EQ((*got)[i].name, samples[i].path());
     EXPECT_EQ((*got)[i].type, samples[i].type) << samples[i].name;
     EXPECT_EQ((*got)[i].bytes, samples[i].bytes) << samples[i].name;
   }

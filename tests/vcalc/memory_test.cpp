@@ -65,6 +65,49 @@ TEST(Memory, ReplacesInPlaceAndRemoves) {
   EXPECT_EQ(memory.free_bytes(), Memory::kCapacity);
 }
 
+// However a name arrives, with the folder main, another folder or none, it
+// is one variable: main\x and x replace each other, work\x stands apart.
+TEST(Memory, KeepsAFolderInTheNameApartFromTheName) {
+  struct Case {
+    std::vector<std::string> stored;
+    std::vector<std::string> expected_paths;  // in the order they were made
+  };
+  const std::vector<Case> cases = {
+      {{"main\\hello", "hello"}, {"hello"}},
+      {{"hello", "main\\hello"}, {"hello"}},
+      {{"work\\hello", "hello"}, {"work\\hello", "hello"}},
+      {{"work\\a", "work\\a", "b"}, {"work\\a", "b"}},
+  };
+  for (const Case& c : cases) {
+    Memory memory;
+    for (const std::string& name : c.stored) ASSERT_TRUE(memory.store(of_length(name, 5))) << name;
+    std::vector<std::string> paths;
+    for (const Variable& v : memory.variables()) {
+      EXPECT_EQ(v.name.find('\\'), std::string::npos) << v.name;
+      paths.push_back(v.path());
+    }
+    EXPECT_EQ(paths, c.expected_paths) << c.stored.front();
+  }
+  Memory memory;
+  ASSERT_TRUE(memory.store(of_length("work\\x", 5)));
+  EXPECT_EQ(memory.variables().front().folder, "work");
+  EXPECT_EQ(memory.variables().front().name, "x");
+  EXPECT_NE(memory.find("work\\x"), nullptr);
+  EXPECT_EQ(memory.find("x"), nullptr);
+  EXPECT_EQ(memory.folders(), (std::vector<std::string>{"main", "work"}));
+  EXPECT_TRUE(memory.remove("work\\x"));
+  EXPECT_EQ(memory.folders(), (std::vector<std::string>{"main"}));
+}
+
+TEST(Memory, RefusesANameWithAnEmptyFolderOrNameOrTwoBackslashes) {
+  Memory memory;
+  for (const char* name : {"\\x", "work\\", "a\\b\\c"}) {
+    EXPECT_FALSE(memory.fits(name, 5)) << name;
+    EXPECT_FALSE(memory.store(of_length(name, 5))) << name;
+  }
+  EXPECT_TRUE(memory.variables().empty());
+}
+
 TEST(Variable, IsWellFormedWhenItsSizeWordCountsTheContent) {
   EXPECT_TRUE(vcalc::make_variable("s", 0x0C, std::vector<uint8_t>(300, 1)).well_formed());
   EXPECT_EQ(vcalc::make_variable("s", 0x0C, std::vector<uint8_t>(300, 1)).bytes[0], 0x01);

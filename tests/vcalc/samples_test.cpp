@@ -36,6 +36,15 @@ TEST(Samples, AreWellFormedAndEndInTheTagOfTheirType) {
   EXPECT_GE(longest, 4096u) << "one of them several kilobytes";
 }
 
+TEST(Samples, HoldAVariableInASecondFolder) {
+  const vcalc::Memory memory = vcalc::sample_memory();
+  ASSERT_EQ(memory.folders(), (std::vector<std::string>{"main", "work"}));
+  const vcalc::Variable* todo = memory.find("work\\todo");
+  ASSERT_NE(todo, nullptr);
+  EXPECT_TRUE(todo->well_formed());
+  EXPECT_EQ(memory.find("todo"), nullptr);
+}
+
 TEST(Samples, FillTheMemoryInOrderAndLeaveMostOfItFree) {
   const vcalc::Memory memory = vcalc::sample_memory();
   EXPECT_EQ(memory.variables(), vcalc::sample_variables());

@@ -1,0 +1,297 @@
+// The silent dialogues broken off: ESC in the middle of each, against the
+// in-process virtual TI-92 and against one on a virtual cable as
+// calcwire-vcalc plays it, and a calculator that stops answering. The PC
+// lets go of both lines, leaves no file behind, and the same dialogue at once
+// again runs clean.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "link/silent.h"
+#include "link/wire.h"
+#include "platform/console.h"
+#include "platform/control.h"
+#include "platform/hardware.h"
+#include "platform/headless.h"
+#include "platform/lpt/cable_device.h"
+#include "platform/lpt/virtual_device.h"
+#include "tests/faults/cable_calculator.h"
+#include "tests/faults/esc_at_bit.h"
+#include "tests/fuzz/stall_watch.h"
+#include "tests/support/key_waits.h"
+#include "vcalc/memory.h"
+#include "vcalc/samples.h"
+#include "vcalc/ti92.h"
+
+namespace faults {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Dialogue { kList, kGet, kPut };
+enum class Link { kInProcess, kCable };
+
+constexpr uint64_t bit(uint64_t byte, uint64_t bit_in_byte) { return byte * 8 + bit_in_byte; }
+
+// Byte counts on the wire, "hello" being the sample variable (L = 10):
+// the directory request 12, ACK 4, its header 12, ACK and CTS 8, ACK 4, each
+// entry 24, ACK 4, CONT or EOT 4, ACK 4. A request for "main\hello" 22, ACK
+// 4, its header 22, ACK and CTS 8, ACK 4, data 20. A send of an empty
+// memory's directory (76 bytes), then the offer of "hello" 17, ACK and CTS 8,
+// ACK 4, data 20.
+struct AbortPoint {
+  std::string what;
+  Dialogue dialogue;
+  uint64_t bit;
+};
+
+void PrintTo(const AbortPoint& p, std::ostream* os) { *os << p.what; }
+
+const std::vector<AbortPoint>& abort_points() {
+  static const std::vector<AbortPoint> points{
+      {"ListInTheRequest", Dialogue::kList, bit(5, 2)},
+      {"ListInTheFirstEntry", Dialogue::kList, bit(12 + 4 + 12 + 8 + 4 + 10, 3)},
+      {"ListBetweenTheEntries", Dialogue::kList, bit(12 + 4 + 12 + 8 + 4 + 24 + 4 + 1, 6)},
+      {"GetInTheRequest", Dialogue::kGet, bit(9, 1)},
+      {"GetInTheData", Dialogue::kGet, bit(22 + 4 + 22 + 8 + 4 + 8, 2)},
+      {"PutInTheDirectory", Dialogue::kPut, bit(12 + 4 + 12 + 8 + 4 + 10, 0)},
+      {"PutInTheOffer", Dialogue::kPut, bit(76 + 6, 5)},
+      {"PutInTheData", Dialogue::kPut, bit(76 + 17 + 8 + 4 + 8, 1)},
+  };
+  return points;
+}
+
+vcalc::Memory hello_only() {
+  vcalc::Memory memory;
+  memory.store(vcalc::sample_variables().front());
+  return memory;
+}
+
+class SilentAbortTest : public ::testing::TestWithParam<std::tuple<AbortPoint, Link>> {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("calcwire-silent-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    totaltime = 0;
+    abortcode = 0;
+    forget_abandoned_exchange();
+    platform::headless::clear_keys();
+    platform::discard_keys();
+    window(1, 1, 80, 25);
+    clrscr();
+  }
+  void TearDown() override {
+    platform::headless::clear_keys();
+    platform::attach_lpt(0, nullptr);
+    cable.reset();
+    fs::remove_all(dir);
+  }
+
+  const AbortPoint& point() const { return std::get<0>(GetParam()); }
+  bool on_cable() const { return std::get<1>(GetParam()) == Link::kCable; }
+
+  void plug_in(vcalc::Memory memory) {
+    platform::attach_lpt(0, nullptr);
+    cable.reset();
+    std::unique_ptr<platform::lpt::Device> device;
+    if (on_cable()) {
+      cable = std::make_unique<CableCalculator>((dir / "cable").string(), std::move(memory));
+      std::string error;
+      device = platform::lpt::CableDevice::open((dir / "cable").string(), error);
+      ASSERT_TRUE(device) << error;
+    } else {
+      auto in_process = std::make_unique<platform::lpt::VirtualDevice>();
+      in_process->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
+      in_process_ti92 = in_process->ti92();
+      device = std::move(in_process);
+    }
+    auto esc = std::make_unique<EscAtBit>(std::move(device));
+    link = esc.get();
+    platform::attach_lpt(0, std::move(esc));
+    lpt_out = peek(0x40, 8);
+  }
+  const vcalc::Ti92& calc() { return on_cable() ? cable->ti92() : *in_process_ti92; }
+
+  std::string file(const char* name) const { return (dir / name).string(); }
+  std::string hello_file() {
+    // A group file of the sample, from a clean fetch.
+    const std::string name = file("HELLO.92@");
+    EXPECT_EQ(silent_get({"hello"}, name.c_str(), "silent"), SILENT_OK);
+    return name;
+  }
+  SilentResult run() {
+    SilentDirectory directory;
+    switch (point().dialogue) {
+      case Dialogue::kList:
+        return silent_list(directory);
+      case Dialogue::kGet:
+        return silent_get({"hello"}, file("GOT.92@").c_str(), "silent");
+      case Dialogue::kPut:
+        return silent_put(file("HELLO.92@").c_str(), false);
+    }
+    return SILENT_BAD_ANSWER;
+  }
+
+  void expect_lines_released() {
+    EXPECT_TRUE(link->esc_typed()) << "the dialogue ended before the abort point";
+    EXPECT_EQ(link->last_written(), 3) << "the PC still pulls a line";
+    EXPECT_EQ(platform::headless::pending_keys(), 0u) << "the ESC was not taken";
+  }
+
+  fs::path dir;
+  std::unique_ptr<CableCalculator> cable;
+  vcalc::Ti92* in_process_ti92 = nullptr;
+  EscAtBit* link = nullptr;
+};
+
+TEST_P(SilentAbortTest, TheLinkIsLetGoNoFileIsLeftAndTheSameDialogueAtOnceRunsClean) {
+  if (point().dialogue == Dialogue::kPut) {
+    plug_in(hello_only());
+    hello_file();
+    plug_in(vcalc::Memory{});
+  } else {
+    plug_in(hello_only());
+  }
+  link->arm(point().bit);
+
+  EXPECT_EQ(run(), SILENT_ABORTED);
+
+  expect_lines_released();
+  EXPECT_TRUE(test::screen_contains("    Aborted: the link is released")) << test::screen_text();
+  EXPECT_FALSE(fs::exists(file("GOT.92@")));
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();
+  }
+
+  EXPECT_EQ(run(), SILENT_OK);
+  if (cable) cable->switch_off();
+  if (point().dialogue == Dialogue::kGet) {
+    EXPECT_TRUE(fs::exists(file("GOT.92@")));
+  }
+  if (point().dialogue == Dialogue::kPut) {
+    const vcalc::Variable* stored = calc().memory().find("hello");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->bytes, hello_only().variables().front().bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, SilentAbortTest,
+    ::testing::Combine(::testing::ValuesIn(abort_points()), ::testing::Values(Link::kInProcess, Link::kCable)),
+    [](const auto& param_info) {
+      return std::get<0>(param_info.param).what +
+             (std::get<1>(param_info.param) == Link::kCable ? "OnACable" : "InProcess");
+    });
+
+// A calculator that stops answering in the middle: the PC waits as the wire
+// always waits, until the user presses ESC (here when the PC has read the
+// same status for a fifth of a second), then lets go.
+class EscWhenStalled final : public platform::lpt::Device {
+ public:
+  explicit EscWhenStalled(std::unique_ptr<platform::lpt::Device> inner) : inner_(std::move(inner)) {}
+  void write_data(uint8_t value) override {
+    watch_.on_write();
+    inner_->write_data(value);
+  }
+  uint8_t read_status() override {
+    const uint8_t status = inner_->read_status();
+    if (watch_.on_read(status)) {
+      ++escapes_;
+      if (platform::headless::pending_keys() == 0) platform::headless::push_key(27);
+    }
+    return status;
+  }
+  std::string name() const override { return "a user at ESC"; }
+  int escapes() const { return escapes_; }
+
+ private:
+  std::unique_ptr<platform::lpt::Device> inner_;
+  fuzz::StallWatch watch_{std::chrono::milliseconds(200)};
+  int escapes_ = 0;
+};
+
+class SilentCalculatorTest : public ::testing::TestWithParam<std::tuple<Dialogue, Link>> {
+ protected:
+  void SetUp() override {
+    abortcode = 0;
+    forget_abandoned_exchange();
+    platform::headless::clear_keys();
+    window(1, 1, 80, 25);
+    clrscr();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // The first fetch has the calculator send 54 bytes (ACK, header, data and
+    // EOT of hello); it falls silent 10 bytes into its next answer.
+    vcalc::FaultPlan faults;
+    faults.vanish = vcalc::FaultPlan::Vanish{vcalc::FaultPlan::Vanish::Direction::kSending, 54 + 10, 3};
+    std::unique_ptr<platform::lpt::Device> device;
+    if (std::get<1>(GetParam()) == Link::kCable) {
+      cable = std::make_unique<CableCalculator>((dir / "cable").string(), hello_only(), faults);
+      std::string error;
+      device = platform::lpt::CableDevice::open((dir / "cable").string(), error);
+      ASSERT_TRUE(device) << error;
+    } else {
+      auto in_process = std::make_unique<platform::lpt::VirtualDevice>();
+      in_process->calculator().emplace_behaviour<vcalc::Ti92>(hello_only());
+      in_process->ti92()->faults() = faults;
+      device = std::move(in_process);
+    }
+    auto watched = std::make_unique<EscWhenStalled>(std::move(device));
+    user = watched.get();
+    platform::attach_lpt(0, std::move(watched));
+    lpt_out = peek(0x40, 8);
+  }
+  void TearDown() override {
+    platform::headless::clear_keys();
+    platform::attach_lpt(0, nullptr);
+    cable.reset();
+    fs::remove_all(dir);
+  }
+
+  fs::path dir = fs::temp_directory_path() / ("calcwire-silent-gone-" + std::to_string(getpid()));
+  std::unique_ptr<CableCalculator> cable;
+  EscWhenStalled* user = nullptr;
+};
+
+TEST_P(SilentCalculatorTest, GoneSilentTheDialogueEndsOnEscWithNothingWritten) {
+  const std::string group = (dir / "HELLO.92@").string();
+  ASSERT_EQ(silent_get({"hello"}, group.c_str(), "silent"), SILENT_OK);
+  const std::string got = (dir / "GOT.92@").string();
+  SilentDirectory directory;
+  SilentResult result = SILENT_OK;
+  switch (std::get<0>(GetParam())) {
+    case Dialogue::kList:
+      result = silent_list(directory);
+      break;
+    case Dialogue::kGet:
+      result = silent_get({"hello"}, got.c_str(), "silent");
+      break;
+    case Dialogue::kPut:
+      result = silent_put(group.c_str(), true);
+      break;
+  }
+  EXPECT_EQ(result, SILENT_ABORTED);
+  EXPECT_GE(user->escapes(), 1);
+  EXPECT_TRUE(test::screen_contains("    Aborted: the link is released")) << test::screen_text();
+  EXPECT_FALSE(fs::exists(got));
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogues, SilentCalculatorTest,
+                         ::testing::Combine(::testing::Values(Dialogue::kList, Dialogue::kGet, Dialogue::kPut),
+                                            ::testing::Values(Link::kInProcess, Link::kCable)));
+
+}  // namespace
+}  // namespace faults
