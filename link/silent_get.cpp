@@ -120,8 +120,14 @@ SilentResult silent_get(const std::vector<std::string>& names, const char* filen
     if (!aside) return write_failed(errno);
     group = aside;
   }
+  // The header holds exactly 42 description bytes: a shorter text is padded
+  // with blanks, as the receive form pads it, and never read past its end.
+  char padded[GROUP_DESCRIPTION_LENGTH + 1];
+  std::memset(padded, ' ', GROUP_DESCRIPTION_LENGTH);
+  padded[GROUP_DESCRIPTION_LENGTH] = '\0';
+  if (description) std::memcpy(padded, description, strnlen(description, GROUP_DESCRIPTION_LENGTH));
   SilentResult result = SILENT_OK;
-  if (write_header(group, description) != GROUP_OK) result = write_failed(errno);
+  if (write_header(group, padded) != GROUP_OK) result = write_failed(errno);
   for (std::size_t i = 0; result == SILENT_OK && i < names.size(); ++i) result = fetch_one(names[i], group);
   if (result == SILENT_OK) result = finish(target, group, filename);
   if (aside) std::fclose(aside);

@@ -152,6 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"poly", "work\\todo", "smiley"}}),
     [](const auto& param_info) { return param_info.param.what; });
 
+TEST_F(SilentTest, AShortDescriptionIsPaddedWithBlanksAndNeverReadPast) {
+  const std::string text = "short";  // the 42 bytes of the header would run past it
+  ASSERT_EQ(silent_get({"hello"}, target().c_str(), text.c_str()), SILENT_OK) << test::screen_text();
+  const Bytes bytes = test::file_bytes(target());
+  ASSERT_GE(bytes.size(), std::size_t(11 + 42));
+  EXPECT_EQ(std::string(bytes.begin() + 11, bytes.begin() + 11 + 42), text + std::string(42 - text.size(), ' '));
+}
+
 TEST_F(SilentTest, AMissingNameFailsInOneLineAndLeavesTheOldFileAsItWas) {
   const Bytes old = {'o', 'l', 'd'};
   test::put_file(target(), old);
