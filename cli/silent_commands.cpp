@@ -104,13 +104,22 @@ void print_json(const SilentDirectory& directory) {
   std::printf("%s]}\n", text.c_str());
 }
 
-// Lists the directory; the exit code.
-int list_directory(const Options& options, SilentDirectory& directory) {
+// Lists the directory, with a progress line when `shown`; the exit code.
+int list_directory(const Options& options, SilentDirectory& directory, bool shown) {
   report_silent_lines(options.quiet, port_name(options));
-  progress_begin(0);
+  if (shown) progress_begin(0);
   const SilentResult result = silent_list(directory);
-  progress_end();
+  if (shown) progress_end();
   return exit_code(result, kFailed);
+}
+
+// The wire bytes of fetching a variable: the request and the calculator's
+// header, each naming it, the data, and the short packets between (the
+// acknowledgements, the clear to send and the end).
+uint64_t wire_bytes_of_fetch(std::size_t name_length, uint32_t size) {
+  constexpr uint64_t kHead = 4, kSum = 2, kShort = 4, kShorts = 7;
+  const uint64_t header = kHead + 6 + name_length + kSum;
+  return 2 * header + kHead + 4 + size + kSum + kShorts * kShort;
 }
 
 // The variable fetched, its file and the wire bytes its fetch moves.
@@ -137,7 +146,7 @@ int ls_command(const Options& options) {
   }
   if (int opened = open_link(options)) return opened;
   SilentDirectory directory;
-  if (int code = list_directory(options, directory)) return code;
+  if (int code = list_directory(options, directory, true)) return code;
   if (options.json) {
     print_json(directory);
   } else {
@@ -178,7 +187,7 @@ int get_command(const Options& options) {
 
   // The directory first: a name missing ends the command before any file is made.
   SilentDirectory directory;
-  if (int code = list_directory(options, directory)) return code;
+  if (int code = list_directory(options, directory, false)) return code;
   std::vector<Fetch> fetches;
   std::set<std::string> asked;
   for (const std::string& name : options.operands) {
@@ -199,12 +208,12 @@ int get_command(const Options& options) {
     }
     std::string file = out;
     if (into_directory) file = options.output ? out + (out.back() == '/' ? "" : "/") + file_name_for(*found) : file_name_for(*found);
-    fetches.push_back({path, file, wire_bytes_of_variable(path.size(), found->size)});
+    fetches.push_back({path, file, wire_bytes_of_fetch(path.size(), found->size)});
   }
 
   if (!into_directory) {
     std::vector<std::string> names;
-    uint64_t total = kWireBytesOfEnd;
+    uint64_t total = 0;
     for (const Fetch& f : fetches) {
       names.push_back(f.name);
       total += f.wire_bytes;
@@ -221,7 +230,7 @@ int get_command(const Options& options) {
   }
   for (const Fetch& f : fetches) {
     if (interrupted()) return kInterrupted;
-    if (int code = fetch(options, {f.name}, f.file, f.wire_bytes + kWireBytesOfEnd)) return code;
+    if (int code = fetch(options, {f.name}, f.file, f.wire_bytes)) return code;
   }
   return kDone;
 }
@@ -246,6 +255,7 @@ int put_command(const Options& options) {
   for (const std::string& path : options.operands) {
     if (interrupted()) return kInterrupted;
     report_silent_lines(options.quiet, path);
+    // The send lists the directory first: how many bytes that moves is not known beforehand.
     progress_begin(0);
     const SilentResult result = silent_put(path.c_str(), options.force);
     progress_end();

@@ -439,6 +439,23 @@ class CableTest(Directory):
         self.assertIn(big + ": Not enough free memory on the calculator", result.stderr)
         self.assertEqual(json.loads(run("ls", "--port", port, "--json").stdout)["variables"], [])
 
+    def test_a_put_the_calculator_refuses_or_finds_damaged_exits_1(self):
+        group = self.path("one.92@")
+        with open(group, "wb") as f:
+            f.write(group_file("one", 40))
+        for fault, reason in (("--refuse-all", 'The calculator refused "one"'),
+                              ("--checksum-error", 'Checksum error in "one"')):
+            calculator, port = self.start_calculator("--empty", fault)
+            result = run("put", group, "--port", port)
+            self.assertEqual(result.returncode, 1, (fault, result.stderr))
+            errors = [line for line in result.stderr.splitlines() if line.startswith("calcwire: ")]
+            self.assertEqual(len(errors), 1, (fault, result.stderr))
+            self.assertIn(group + ": " + reason, errors[0])
+            calculator.terminate()
+            calculator.wait(LIMIT)
+            if os.path.exists(self.path("cable")):
+                os.remove(self.path("cable"))
+
     def test_a_hostile_name_stays_inside_the_directory(self):
         hostile = self.path("hostile.92@")
         with open(hostile, "wb") as f:
