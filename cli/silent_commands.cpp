@@ -161,6 +161,10 @@ int get_command(const Options& options) {
     return kUsage;
   }
   const std::string out = options.output.value_or(".");
+  if (out.empty()) {
+    say_error("get: -o needs a file or a directory");
+    return kUsage;
+  }
   const bool into_directory = is_directory(out) || out.back() == '/';
   if (into_directory && !is_directory(out)) {
     say_error(out + ": no such directory");

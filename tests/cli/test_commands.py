@@ -87,7 +87,7 @@ class UsageTest(unittest.TestCase):
         cases = [("bogus",), ("receive",), ("receive", "a.txt"), ("send",), ("receive", "a.92@", "--nope"),
                  ("receive", "a.92@", "--port"), ("help", "bogus"), ("screenshot", "a.gif"), ("convert", "x.92@"),
                  ("ls", "x"), ("get",), ("get", "x", "-o", "x.txt"), ("get", "a", "b", "-o", "x.92p"),
-                 ("get", "x", "-o", "no-such-directory/"), ("put",), ("put", "missing.92@"), ("ls", "--force")]
+                 ("get", "x", "-o", "no-such-directory/"), ("put",), ("put", "missing.92@"), ("ls", "--force"), ("get", "x", "-o", "")]
         for args in cases:
             result = run(*args)
             self.assertEqual(result.returncode, 2, args)
