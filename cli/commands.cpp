@@ -31,6 +31,31 @@ const std::vector<Command>& commands() {
        "  --force              replace an existing OUT\n"
        "example: calcwire convert backup.92@ -o backup.92g\n",
        {"-o", "--folder", "--comment", "--force"}, convert_command},
+      {"ls", "ls [--json] [--port P]", "list the calculator's folders, variables and free memory, silently",
+       "  a table of folder, name, type and size, then the free memory, on standard\n"
+       "  output; nobody need be at the calculator's keys\n"
+       "  --json               one JSON object instead: {\"free\": N, \"folders\": [...],\n"
+       "                       \"variables\": [{\"folder\", \"name\", \"type\", \"type_name\",\n"
+       "                       \"size\"}, ...]}; names in UTF-8, control bytes as \\u00XX\n"
+       "example: calcwire ls --json\n",
+       {"--json", "--port", "-q"}, ls_command},
+      {"get", "get NAME... [-o OUT] [--force] [--port P] [-q]", "fetch variables from the calculator, silently",
+       "  each NAME a variable of the current folder (main) or FOLDER\\NAME\n"
+       "  -o OUT.92g, OUT.92@  all of them in one group file\n"
+       "  -o OUT.92p (...)     the one variable in the file of its type\n"
+       "  -o DIR               one file a variable in DIR, named NAME.92p (...) by its\n"
+       "                       type, FOLDER.NAME.92p outside main (default: the current\n"
+       "                       directory); '/', '%', control bytes and a leading '.' as %XX\n"
+       "  --force              replace existing files\n"
+       "example: calcwire get hello 'games\\tetris' -o backup.92g\n",
+       {"-o", "--force", "--port", "-q"}, get_command},
+      {"put", "put FILE... [--force] [--port P] [-q]", "send files to the calculator, silently",
+       "  each FILE a group file (.92@) or a TI-92 file (.92g, .92p, ...); a file with a\n"
+       "  variable already on the calculator, or more than its free memory, is refused\n"
+       "  before anything moves\n"
+       "  --force              replace variables of the same names\n"
+       "example: calcwire put game.92g --force\n",
+       {"--force", "--port", "-q"}, put_command},
       {"ports", "ports", "list LPT1..LPT4 and what stands behind each",
        "  CALCWIRE_LPT1..4 name them (virtual, cable:PATH, /dev/parportN, none); unset,\n"
        "  the real ports take LPT1 on and the virtual TI-92 the next free one\n"

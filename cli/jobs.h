@@ -10,6 +10,9 @@ int send_command(const Options& options);
 int screenshot_command(const Options& options);
 int convert_command(const Options& options);
 int ports_command(const Options& options);
+int ls_command(const Options& options);
+int get_command(const Options& options);
+int put_command(const Options& options);
 
 // Opens the port and sets the wire's pause: 0, or the exit code after one
 // line saying why not.

@@ -64,6 +64,8 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error) 
       options.quiet = true;
     } else if (arg == "--force") {
       options.force = true;
+    } else if (arg == "--json") {
+      options.json = true;
     } else if (std::optional<std::string>* slot = value_slot(options, arg)) {
       if (i + 1 >= argc) {
         error = options.command + ": " + arg + " needs a value";

@@ -17,6 +17,7 @@ struct Options {
   bool force = false;
   bool help = false;
   bool version = false;
+  bool json = false;  // ls --json
   std::vector<std::string> passed_on;  // convert: its own options, handed to the converter
 };
 

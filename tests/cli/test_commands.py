@@ -5,6 +5,7 @@ calcwire-vcalc on a virtual cable.
     test_commands.py CALCWIRE CALCWIRE_VCALC
 """
 
+import json
 import os
 import shutil
 import signal
@@ -66,7 +67,7 @@ class UsageTest(unittest.TestCase):
     def test_help_lists_the_commands_there_are_and_each_has_its_own(self):
         result = run("--help")
         self.assertEqual(result.returncode, 0)
-        for command in ("receive", "send", "screenshot", "convert", "ports"):
+        for command in ("receive", "send", "screenshot", "convert", "ls", "get", "put", "ports"):
             self.assertIn("  " + command + " ", result.stdout)
             own = run("help", command)
             self.assertEqual(own.returncode, 0, command)
@@ -74,10 +75,8 @@ class UsageTest(unittest.TestCase):
             self.assertIn("example: calcwire " + command, own.stdout)
             self.assertEqual(run(command, "--help").stdout, own.stdout)
         examples = result.stdout.split("examples:\n")[1]
-        for command in ("receive", "send", "screenshot", "convert", "ports"):
+        for command in ("receive", "send", "screenshot", "convert", "ls", "get", "put", "ports"):
             self.assertIn("  calcwire " + command, examples)
-        for later in ("ls", "get", "put"):
-            self.assertNotIn("  " + later + " ", result.stdout)
 
     def test_version(self):
         result = run("--version")
@@ -86,7 +85,9 @@ class UsageTest(unittest.TestCase):
 
     def test_usage_errors_are_one_line_and_exit_2(self):
         cases = [("bogus",), ("receive",), ("receive", "a.txt"), ("send",), ("receive", "a.92@", "--nope"),
-                 ("receive", "a.92@", "--port"), ("help", "bogus"), ("screenshot", "a.gif"), ("convert", "x.92@")]
+                 ("receive", "a.92@", "--port"), ("help", "bogus"), ("screenshot", "a.gif"), ("convert", "x.92@"),
+                 ("ls", "x"), ("get",), ("get", "x", "-o", "x.txt"), ("get", "a", "b", "-o", "x.92p"),
+                 ("get", "x", "-o", "no-such-directory/"), ("put",), ("put", "missing.92@"), ("ls", "--force"), ("get", "x", "-o", "")]
         for args in cases:
             result = run(*args)
             self.assertEqual(result.returncode, 2, args)
@@ -139,6 +140,72 @@ class VirtualCalculatorTest(Directory):
         with open(ti, "rb") as a, open(converted, "rb") as b:
             self.assertEqual(a.read(), b.read())
         self.assertNotIn("received.92@", " ".join(self.left_over()))
+
+    def test_ls_as_a_table_and_as_json(self):
+        table = run("ls", "--port", "virtual")
+        self.assertEqual(table.returncode, 0, table.stderr)
+        self.assertEqual(table.stderr, "")
+        listing = run("ls", "--port", "virtual", "--json")
+        self.assertEqual(listing.returncode, 0, listing.stderr)
+        parsed = json.loads(listing.stdout)
+        self.assertGreater(parsed["free"], 0)
+        self.assertIn("main", parsed["folders"])
+        self.assertTrue(parsed["variables"])
+        lines = table.stdout.splitlines()
+        self.assertEqual(lines[-1], "free memory: %d bytes" % parsed["free"])
+        for variable, line in zip(parsed["variables"], lines[1:]):
+            self.assertEqual(set(variable), {"folder", "name", "type", "type_name", "size"})
+            self.assertIn(variable["folder"], parsed["folders"])
+            self.assertEqual(line.split(), [variable["folder"], variable["name"], variable["type_name"],
+                                            str(variable["size"])])
+
+    def test_get_is_what_a_receive_holds_and_put_replaces_only_with_force(self):
+        listing = json.loads(run("ls", "--port", "virtual", "--json").stdout)
+        string = next(v for v in listing["variables"] if v["type_name"] == "string" and v["folder"] == "main")
+        name = string["name"]
+        # The receive's variables converted one file a variable: the calculator's bytes.
+        whole = self.path("all.92@")
+        self.assertEqual(run("receive", whole, "--port", "virtual", "-q").returncode, 0)
+        converted = self.path("converted")
+        os.mkdir(converted)
+        self.assertEqual(run("convert", whole, "-o", converted + "/").returncode, 0)
+        with open(os.path.join(converted, name + ".92s"), "rb") as f:
+            held = f.read()
+
+        fetched = run("get", name, "--port", "virtual", cwd=self.dir)  # default: the current directory
+        self.assertEqual(fetched.returncode, 0, fetched.stderr)
+        self.assertIn('  receiving "main\\' + name + '"', fetched.stderr)
+        out = self.path("out")
+        os.mkdir(out)
+        self.assertEqual(run("get", name, "-o", out, "--port", "virtual").returncode, 0)
+        single = self.path("one.92s")
+        self.assertEqual(run("get", name, "-o", single, "--port", "virtual", "-q").returncode, 0)
+        for path in (self.path(name + ".92s"), os.path.join(out, name + ".92s"), single):
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), held, path)
+
+        again = run("get", name, "-o", single, "--port", "virtual")
+        self.assertEqual(again.returncode, 2)
+        self.assertIn(single + ": exists; --force replaces it", again.stderr)
+        self.assertEqual(run("get", name, "-o", single, "--port", "virtual", "--force").returncode, 0)
+
+        refused = run("put", single, "--port", "virtual")
+        self.assertEqual(refused.returncode, 1)
+        self.assertEqual(refused.stderr.splitlines(),
+                         ["calcwire: " + single + ': "main\\' + name + '" is already on the calculator: '
+                          "not replaced without force"])
+        replaced = run("put", single, "--port", "virtual", "--force")
+        self.assertEqual(replaced.returncode, 0, replaced.stderr)
+        self.assertIn('Sent 1 variable from "' + single + '"', replaced.stderr)
+
+    def test_get_of_a_missing_name_writes_nothing(self):
+        for out in ("x.92g", "x.92@", "dir"):
+            os.makedirs(self.path("dir"), exist_ok=True)
+            result = run("get", "hello", "nosuch", "-o", self.path(out), "--port", "virtual")
+            self.assertEqual(result.returncode, 1, out)
+            self.assertEqual(result.stderr.splitlines(), ["calcwire: nosuch: no variable of that name on the calculator"])
+            self.assertEqual(self.left_over(), ["dir"])
+            self.assertEqual(os.listdir(self.path("dir")), [])
 
     def test_an_existing_output_is_kept_without_force(self):
         for args in (["receive", "x.92@", "--port", "virtual"], ["screenshot", "x.bmp", "--port", "virtual"],
@@ -315,6 +382,112 @@ class CableTest(Directory):
         calculator.wait(LIMIT)
         self.assertTrue(any(name.startswith("one.") for name in os.listdir(self.path("dump"))))
 
+
+    def test_ls_get_and_put_on_a_cable(self):
+        loaded = self.path("prog.92@")
+        with open(loaded, "wb") as f:
+            f.write(group_file("prog", 300))
+        dump = self.path("dump")
+        calculator, port = self.start_calculator("--empty", "--load", loaded, "--dump-memory", dump,
+                                                 "--dump-format", "ti")
+        listing = run("ls", "--port", port, "--json")
+        self.assertEqual(listing.returncode, 0, listing.stderr)
+        self.assertEqual(json.loads(listing.stdout)["variables"],
+                         [{"folder": "main", "name": "prog", "type": PROGRAM_TYPE, "type_name": "program",
+                           "size": 302}])
+        got = self.path("got.92@")
+        self.assertEqual(run("get", "prog", "-o", got, "--port", port).returncode, 0)
+        with open(got, "rb") as f, open(loaded, "rb") as g:
+            self.assertEqual(f.read()[53:-2], g.read()[53:-2])
+        out = self.path("out")
+        os.mkdir(out)
+        self.assertEqual(run("get", "main\\prog", "-o", out, "--port", port).returncode, 0)
+
+        other = self.path("other.92@")
+        with open(other, "wb") as f:
+            f.write(group_file("prog", 200))
+        refused = run("put", other, "--port", port)
+        self.assertEqual(refused.returncode, 1, refused.stderr)
+        self.assertIn("not replaced without force", refused.stderr)
+        self.assertIn(" 302", run("ls", "--port", port).stdout)  # unchanged
+        replaced = run("put", other, "--force", "--port", port)
+        self.assertEqual(replaced.returncode, 0, replaced.stderr)
+        self.assertIn(" 202", run("ls", "--port", port).stdout)
+        calculator.terminate()
+        calculator.wait(LIMIT)
+        # The file fetched before the replacement is the calculator's own file of the variable it held then.
+        back = self.path("back.92@")
+        self.assertEqual(run("convert", os.path.join(out, "prog.92p"), "-o", back).returncode, 0)
+        with open(back, "rb") as f, open(loaded, "rb") as g:
+            self.assertEqual(f.read()[53:-2], g.read()[53:-2])
+        with open(os.path.join(dump, "prog.92p"), "rb") as f, open(other, "rb") as g:
+            after = self.path("after.92@")
+            with open(self.path("dumped.92p"), "wb") as h:
+                h.write(f.read())
+            self.assertEqual(run("convert", self.path("dumped.92p"), "-o", after).returncode, 0)
+            with open(after, "rb") as h:
+                self.assertEqual(h.read()[53:-2], g.read()[53:-2])
+
+    def test_put_larger_than_the_free_memory_is_refused(self):
+        calculator, port = self.start_calculator("--empty", "--capacity", "1000")
+        big = self.path("big.92@")
+        with open(big, "wb") as f:
+            f.write(group_file("big", 2000))
+        result = run("put", big, "--port", port)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+        self.assertIn(big + ": Not enough free memory on the calculator", result.stderr)
+        self.assertEqual(json.loads(run("ls", "--port", port, "--json").stdout)["variables"], [])
+
+    def test_a_put_the_calculator_refuses_or_finds_damaged_exits_1(self):
+        group = self.path("one.92@")
+        with open(group, "wb") as f:
+            f.write(group_file("one", 40))
+        for fault, reason in (("--refuse-all", 'The calculator refused "one"'),
+                              ("--checksum-error", 'Checksum error in "one"')):
+            calculator, port = self.start_calculator("--empty", fault)
+            result = run("put", group, "--port", port)
+            self.assertEqual(result.returncode, 1, (fault, result.stderr))
+            errors = [line for line in result.stderr.splitlines() if line.startswith("calcwire: ")]
+            self.assertEqual(len(errors), 1, (fault, result.stderr))
+            self.assertIn(group + ": " + reason, errors[0])
+            calculator.terminate()
+            calculator.wait(LIMIT)
+            if os.path.exists(self.path("cable")):
+                os.remove(self.path("cable"))
+
+    def test_a_hostile_name_stays_inside_the_directory(self):
+        hostile = self.path("hostile.92@")
+        with open(hostile, "wb") as f:
+            f.write(group_file("../x", 30))
+        calculator, port = self.start_calculator("--empty", "--load", hostile)
+        names = [v["name"] for v in json.loads(run("ls", "--port", port, "--json").stdout)["variables"]]
+        self.assertEqual(names, ["../x"])
+        out = self.path("out")
+        os.mkdir(out)
+        result = run("get", "../x", "-o", out, "--port", port)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.listdir(out), ["%2E.%2Fx.92p"])
+        self.assertEqual(self.left_over(), ["cable", "hostile.92@", "out"])
+
+    def test_ctrl_c_in_the_middle_of_a_get_then_a_whole_one(self):
+        loaded = self.path("big.92@")
+        with open(loaded, "wb") as f:
+            f.write(group_file("big", 20000))
+        calculator, port = self.start_calculator("--empty", "--load", loaded)
+        out = self.path("out")
+        os.mkdir(out)
+        get = subprocess.Popen([CALCWIRE, "get", "big", "-o", out, "--port", port], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        seen = []
+        wait_for(lambda: "receiving" in (seen.append(get.stderr.readline()) or seen[-1]), "the variable")
+        get.send_signal(signal.SIGINT)
+        self.assertEqual(get.wait(LIMIT), 130)
+        get.stderr.close()
+        self.assertEqual(os.listdir(out), [])
+        result = run("get", "big", "-o", out, "--port", port)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.listdir(out), ["big.92p"])
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
