@@ -145,6 +145,14 @@ void abnormal_stop() {
     }
   }
   std::fflush(stdout);
+  // A command has no screen to leave the message on: the stop's own line is
+  // its one error line.
+  if (the_machine && line_console::chosen() && !the_machine->standard_output.empty()) {
+    const std::string& said = the_machine->standard_output;
+    ssize_t ignored = write(STDERR_FILENO, said.data(), said.size());
+    (void)ignored;
+    _exit(3);
+  }
   static const char kMessage[] = "Abnormal program termination\n";
   ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   (void)ignored;

@@ -1,0 +1,31 @@
+#!/usr/bin/env python3
+"""A command that runs out of memory in the middle of a receive: exit 3, one
+line that says so, and no file left behind, not even the temporary one."""
+import os
+import subprocess
+import sys
+import tempfile
+
+def main() -> int:
+    program = sys.argv[1]
+    with tempfile.TemporaryDirectory() as work:
+        done = subprocess.run([program, "receive", "DRY.92@", "--port", "virtual"], cwd=work,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+        failures = []
+        if done.returncode != 3:
+            failures.append(f"exit {done.returncode}, expected 3")
+        if "out of heap" not in done.stderr.lower() and "out of memory" not in done.stderr.lower():
+            failures.append(f"no out-of-memory line on stderr: {done.stderr!r}")
+        left = os.listdir(work)
+        if left:
+            failures.append(f"files left: {left}")
+        for failure in failures:
+            print("FAIL:", failure)
+        if failures:
+            print("stderr was:", done.stderr)
+            return 1
+    print("1 passed, 0 failed")
+    return 0
+
+if __name__ == "__main__":
+    sys.exit(main())
