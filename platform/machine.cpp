@@ -140,7 +140,7 @@ void abnormal_stop() {
     m.display->present(screen_state(m));
     m.display->stop_keep_screen();
     m.display_running = false;
-    if (!m.standard_output.empty()) {
+    if (!m.standard_output.empty() && !line_console::chosen()) {
       std::fwrite(m.standard_output.data(), 1, m.standard_output.size(), stdout);
     }
   }

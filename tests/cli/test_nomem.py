@@ -16,6 +16,10 @@ def main() -> int:
             failures.append(f"exit {done.returncode}, expected 3")
         if "out of heap" not in done.stderr.lower() and "out of memory" not in done.stderr.lower():
             failures.append(f"no out-of-memory line on stderr: {done.stderr!r}")
+        if done.stdout:
+            failures.append(f"standard output is for results, not errors: {done.stdout!r}")
+        if len(done.stderr.splitlines()) != 1:
+            failures.append(f"not one line on stderr: {done.stderr!r}")
         left = os.listdir(work)
         if left:
             failures.append(f"files left: {left}")
