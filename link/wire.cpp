@@ -75,6 +75,8 @@ bool settle() {
     delay(kSettleLookMs);
   }
   abandoned.pending = false;
+  // What a byte cable still holds of the abandoned exchange is not the next one's.
+  if (port_moves_bytes(lpt_out)) port_drop_bytes(lpt_out);
   return true;
 }
 
@@ -135,9 +137,53 @@ inline bool await_bit_fast(uint8_t& masked) {
   }
 }
 
+// A byte cable the library reports broken ends the transfer as ESC does,
+// with its reason on one line.
+__attribute__((noinline)) void cable_broke() {
+  cprintf("    LINK ERROR: %s\n\r", port_fault(lpt_out));
+  abortcode = 1;
+  abandon_exchange();
+}
+
+// A byte cable takes and gives whole bytes; the keyboard is looked at before
+// each and every millisecond or two while one is awaited.
+__attribute__((noinline)) int put_byte_on_cable(uint8_t value) {
+  tx(1);
+  for (;;) {
+    if (user_aborted()) return 0;
+    const int sent = port_send_bytes(lpt_out, &value, 1);
+    if (sent > 0) break;
+    if (sent < 0) {
+      cable_broke();
+      return 0;
+    }
+  }
+  tx(0);
+  byte_done();
+  return 1;
+}
+
+__attribute__((noinline)) unsigned char get_byte_from_cable() {
+  rx(1);
+  uint8_t value = 0;
+  for (;;) {
+    if (user_aborted()) return 0;
+    const int got = port_receive_byte(lpt_out, &value);
+    if (got > 0) break;
+    if (got < 0) {
+      cable_broke();
+      return 0;
+    }
+  }
+  rx(0);
+  byte_done();
+  return value;
+}
+
 template <bool Fast>
 unsigned char receive_byte() {
   if (!may_start_byte()) return 0;
+  if (port_moves_bytes(lpt_out)) return get_byte_from_cable();
   unsigned char result = 0;
   rx(0);
   for (int bit = 0; bit < 8; ++bit) {
@@ -180,6 +226,7 @@ void rx(int i) { pokeb(kTextSegment, kRxAttribute, i ? 0x0A : 0x08); }
 
 int put92(char data) {
   if (!may_start_byte()) return 0;
+  if (port_moves_bytes(lpt_out)) return put_byte_on_cable(uint8_t(data));
   uint8_t bits = uint8_t(data);
   tx(0);
   for (int bit = 0; bit < 8; ++bit) {
