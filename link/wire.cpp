@@ -30,7 +30,8 @@ constexpr uint32_t kFastPollsPerKeyLook = 4096;
 // before it gives up, shorter than twice that, so that a SEND pressed just
 // after it gave up is taken before it gives up again.
 constexpr uint16_t kSettleTicks = 28;   // 18.2 ticks a second: about 1.5 s
-constexpr unsigned kSettleLookMs = 10;  // the keyboard is looked at this often meanwhile
+constexpr unsigned kSettleLookMs = 10;
+constexpr uint16_t kDropTicks = 16;     // about 0.9 s: before the calculator gives up  // the keyboard is looked at this often meanwhile
 
 struct AbandonedExchange {
   bool pending = false;
@@ -70,13 +71,17 @@ inline bool user_aborted() { return kbhit() && key_aborts(); }
 // its status looks like one listening for a sending), until the calculator has
 // surely given up the abandoned exchange. False when the user pressed ESC.
 bool settle() {
-  while (uint16_t(tick_word() - abandoned.last_move) < kSettleTicks) {
+  const bool bytes = port_moves_bytes(lpt_out);
+  uint16_t waited = 0;
+  while ((waited = uint16_t(tick_word() - abandoned.last_move)) < kSettleTicks) {
     if (user_aborted()) return false;
+    // A byte cable brings the rest of what the calculator was sending at
+    // once: it is dropped until the calculator gives up; what comes after
+    // belongs to its next exchange.
+    if (bytes && waited < kDropTicks) port_drop_bytes(lpt_out);
     delay(kSettleLookMs);
   }
   abandoned.pending = false;
-  // What a byte cable still holds of the abandoned exchange is not the next one's.
-  if (port_moves_bytes(lpt_out)) port_drop_bytes(lpt_out);
   return true;
 }
 

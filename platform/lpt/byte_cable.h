@@ -21,7 +21,7 @@ class ByteCable {
   // two without one, or kBroken.
   virtual Result receive(uint8_t& byte) = 0;
   // Throws away what has come and not been taken: the rest of an abandoned
-  // exchange. The cable may be closed and opened again for it.
+  // exchange.
   virtual void drop_pending() = 0;
   // Why the last kBroken came ("" if none). A broken cable is closed; the
   // next send or receive opens it again.

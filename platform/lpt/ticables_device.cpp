@@ -176,10 +176,11 @@ ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
 }
 
 void TicablesDevice::drop_pending() {
-  // Closed and opened again by the next call: that empties what came, and
-  // finds a far end that went away and came back (an emulator started again)
-  // where it is now.
-  close();
+  if (!handle_) return;
+  int code = 0;
+  uint8_t byte = 0;
+  while (byte_waiting(code) && ticables_cable_recv(handle_, &byte, 1) == 0) {
+  }
 }
 
 }  // namespace platform::lpt

@@ -1,12 +1,18 @@
 // Every job over libticables2's virtual link, against the virtual TI-92 at
 // its other end played in a thread as calcwire-vcalc --vti plays it: the same
-// files, variables and screens as over the in-process two-wire link. The
-// library keeps one state per process for the link: neither end closes here
-// while the other is open.
+// files, variables and screens as over the in-process two-wire link; and, with
+// calcwire-vcalc --vti 2 itself at the far end, ESC in the middle and a link
+// reported broken, each followed by a clean receive. The library keeps one
+// state per process for the link: neither end closes here while the other is
+// open, and each case runs in a process (and IPC namespace) of its own.
 // The link is System V shared memory with fixed keys: ctest runs this binary
 // in an IPC namespace of its own (unshare -i).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -91,6 +97,56 @@ class VtiCalculator {
   std::atomic<bool> send_key_{false};
   std::atomic<bool> stop_{false};
   std::thread runner_;
+};
+
+// calcwire-vcalc --vti 2 in a process of its own, as a user runs it: the
+// library's virtual link keeps one state per process, so an end that closes
+// or dies in the middle must be another process's. SEND is SIGUSR1.
+class VcalcProcess {
+ public:
+  VcalcProcess() {
+    std::vector<std::string> args = {CALCWIRE_VCALC_PATH, "--vti", "2", "--listen-ms", "20"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_GT(pid_, 0) << "calcwire-vcalc did not start";
+    EXPECT_TRUE(await_send_key()) << "calcwire-vcalc never got ready for SEND";
+  }
+  ~VcalcProcess() { kill_now(); }
+  void press_send() {
+    if (pid_ > 0) ::kill(pid_, SIGUSR1);
+  }
+  // SIGUSR1 kills a process that does not catch it yet: waits until it does
+  // (its SigCgt mask in /proc), a generous minute at most.
+  bool await_send_key() {
+    const std::string status = "/proc/" + std::to_string(pid_) + "/status";
+    for (int look = 0; look < 60000 && pid_ > 0; ++look) {
+      std::ifstream in(status);
+      std::string line;
+      while (std::getline(in, line)) {
+        if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (SIGUSR1 - 1)) & 1) {
+          return true;
+        }
+      }
+      ::usleep(1000);
+    }
+    return false;
+  }
+  void kill_now() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
 };
 
 // The PC's end, vti:1, with a hand in its bytes: ESC typed as a chosen byte
@@ -191,6 +247,7 @@ class VtiLinkTest : public ::testing::Test {
     platform::headless::set_key_wait_hook(nullptr);
     platform::headless::clear_keys();
     calc.reset();
+    process.reset();
     platform::attach_lpt(0, nullptr);
     fs::current_path(old);
     fs::remove_all(dir);
@@ -221,8 +278,23 @@ class VtiLinkTest : public ::testing::Test {
     return ti92;
   }
 
+  // The PC's end of the link to a calcwire-vcalc process.
+  void plug_in_process() {
+    calc.reset();
+    platform::attach_lpt(0, nullptr);
+    process = std::make_unique<VcalcProcess>();
+    std::string error;
+    auto device = platform::lpt::open_device("vti:1", error);
+    ASSERT_TRUE(device) << error;
+    auto watched = std::make_unique<WatchedByteCable>(std::move(device));
+    link = watched.get();
+    platform::attach_lpt(0, std::move(watched));
+    lpt_out = peek(0x40, 8);
+  }
+
   int receive(const char* name) {
     if (calc) calc->press_send();
+    if (process) process->press_send();
     std::string filename = name, description = "vti test";
     description.resize(42, ' ');
     return getvar(filename.data(), description.data());
@@ -234,6 +306,7 @@ class VtiLinkTest : public ::testing::Test {
 
   fs::path dir, old;
   std::unique_ptr<VtiCalculator> calc;
+  std::unique_ptr<VcalcProcess> process;
   WatchedByteCable* link = nullptr;
 };
 
@@ -290,6 +363,38 @@ TEST_F(VtiLinkTest, ScreenShotShowsTheSameDisplayAsTwoWires) {
   EXPECT_TRUE(over_vti == over_wire) << "the screen over the virtual link differs";
   EXPECT_EQ(calc->ti92().counters().screens_sent, 1u);
 }
+
+// A receive of the samples begins with "hello": its header 17 bytes, ACK and
+// CTS 8, ACK and data 24, the PC's ACK 4.
+struct Strike {
+  std::string what;
+  uint64_t byte;
+  WatchedByteCable::Hand hand;
+};
+
+class VtiStrikeTest : public VtiLinkTest, public ::testing::WithParamInterface<Strike> {};
+
+TEST_P(VtiStrikeTest, AReceiveAfterItRunsClean) {
+  plug_in_process();
+  ASSERT_EQ(receive("CLEAN.92@"), 0);
+  const std::vector<uint8_t> clean = read_all("CLEAN.92@");
+  link->arm(GetParam().byte, GetParam().hand);
+  EXPECT_EQ(receive("ABORTED.92@"), 2);
+  EXPECT_TRUE(link->struck()) << "the receive ended before the chosen byte";
+  EXPECT_FALSE(fs::exists("ABORTED.92@"));
+  EXPECT_EQ(platform::headless::pending_keys(), 0u);
+  EXPECT_EQ(receive("AGAIN.92@"), 0);
+  EXPECT_EQ(read_all("AGAIN.92@"), clean);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, VtiStrikeTest,
+                         ::testing::Values(Strike{"EscInTheHeader", 3, WatchedByteCable::Hand::kEsc},
+                                           Strike{"EscInTheData", 17 + 8 + 10, WatchedByteCable::Hand::kEsc},
+                                           Strike{"EscInThePcsAck", 17 + 8 + 24 + 2, WatchedByteCable::Hand::kEsc},
+                                           Strike{"BrokenInTheData", 17 + 8 + 12, WatchedByteCable::Hand::kBreak},
+                                           Strike{"BrokenInThePcsRequest", 17 + 5,
+                                                  WatchedByteCable::Hand::kBreak}),
+                         [](const auto& point) { return point.param.what; });
 
 }  // namespace
 }  // namespace faults
