@@ -160,15 +160,21 @@ ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
   }
   const auto start = std::chrono::steady_clock::now();
   int code = 0;
+  // Spinning pays only just after a byte; a wait that has already found
+  // nothing sleeps at once, so that a long wait costs almost no CPU.
   bool slept = false;
   while (!byte_waiting(code)) {
     if (code != 0) return broken(code);
-    if (slept) return Result::kNothingYet;
-    if (std::chrono::steady_clock::now() - start >= kSpinFor) {
+    if (slept) {
+      quiet_ = true;
+      return Result::kNothingYet;
+    }
+    if (quiet_ || std::chrono::steady_clock::now() - start >= kSpinFor) {
       std::this_thread::sleep_for(kSleepFor);
       slept = true;
     }
   }
+  quiet_ = false;
   code = ticables_cable_recv(handle_, &byte, 1);
   if (code == 0) return Result::kDone;
   if (code == ERROR_READ_TIMEOUT) return Result::kNothingYet;

@@ -49,6 +49,7 @@ class TicablesDevice final : public Device, private ByteCable {
   ByteCableName cable_;
   _CableHandle* handle_ = nullptr;
   std::string fault_;
+  bool quiet_ = false;  // the last receive found nothing
 };
 
 }  // namespace platform::lpt
