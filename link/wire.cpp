@@ -151,7 +151,7 @@ __attribute__((noinline)) void cable_broke() {
 }
 
 // A byte cable takes and gives whole bytes; the keyboard is looked at before
-// each and every millisecond or two while one is awaited.
+// each and every few milliseconds while one is awaited.
 __attribute__((noinline)) int put_byte_on_cable(uint8_t value) {
   tx(1);
   for (;;) {

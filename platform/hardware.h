@@ -30,7 +30,7 @@ void bios_setcursorshape(uint8_t start_line, uint8_t end_line);
 // - port_send_bytes: sends them all, 1; 0 when the far end took none of them
 //   within a short while (look at the keyboard and call again); -1 when the
 //   cable broke;
-// - port_receive_byte: 1 and a byte that came; 0 after a millisecond or two
+// - port_receive_byte: 1 and a byte that came; 0 after a few milliseconds
 //   without one; -1 when the cable broke;
 // - port_drop_bytes: throws away what came and was not taken;
 // - port_fault: why the cable last broke, one line. A broken cable is closed

@@ -17,8 +17,8 @@ class ByteCable {
   // of them within a short while (the caller looks at the keyboard and tries
   // again), or kBroken.
   virtual Result send(const uint8_t* data, std::size_t count) = 0;
-  // One byte that has come, or kNothingYet after waiting a millisecond or
-  // two without one, or kBroken.
+  // One byte that has come, or kNothingYet after waiting a few milliseconds
+  // without one, or kBroken.
   virtual Result receive(uint8_t& byte) = 0;
   // Throws away what has come and not been taken: the rest of an abandoned
   // exchange.

@@ -18,7 +18,7 @@ constexpr unsigned kCallTimeoutTenths = 2;
 // How long receive() looks for a byte before it answers kNothingYet: it spins
 // a little (the other end usually answers within microseconds), then sleeps.
 constexpr auto kSpinFor = std::chrono::microseconds(200);
-constexpr auto kSleepFor = std::chrono::milliseconds(1);
+constexpr auto kSleepFor = std::chrono::milliseconds(4);
 
 // The library reports through GLib's log; on the program's terminal that
 // would scribble over the screen, and its failures reach the user as our
