@@ -30,7 +30,8 @@ constexpr uint32_t kFastPollsPerKeyLook = 4096;
 // before it gives up, shorter than twice that, so that a SEND pressed just
 // after it gave up is taken before it gives up again.
 constexpr uint16_t kSettleTicks = 28;   // 18.2 ticks a second: about 1.5 s
-constexpr unsigned kSettleLookMs = 10;  // the keyboard is looked at this often meanwhile
+constexpr unsigned kSettleLookMs = 10;
+constexpr uint16_t kDropTicks = 16;     // about 0.9 s: before the calculator gives up  // the keyboard is looked at this often meanwhile
 
 struct AbandonedExchange {
   bool pending = false;
@@ -70,8 +71,14 @@ inline bool user_aborted() { return kbhit() && key_aborts(); }
 // its status looks like one listening for a sending), until the calculator has
 // surely given up the abandoned exchange. False when the user pressed ESC.
 bool settle() {
-  while (uint16_t(tick_word() - abandoned.last_move) < kSettleTicks) {
+  const bool bytes = port_moves_bytes(lpt_out);
+  uint16_t waited = 0;
+  while ((waited = uint16_t(tick_word() - abandoned.last_move)) < kSettleTicks) {
     if (user_aborted()) return false;
+    // A byte cable brings the rest of what the calculator was sending at
+    // once: it is dropped until the calculator gives up; what comes after
+    // belongs to its next exchange.
+    if (bytes && waited < kDropTicks) port_drop_bytes(lpt_out);
     delay(kSettleLookMs);
   }
   abandoned.pending = false;
@@ -135,9 +142,53 @@ inline bool await_bit_fast(uint8_t& masked) {
   }
 }
 
+// A byte cable the library reports broken ends the transfer as ESC does,
+// with its reason on one line.
+__attribute__((noinline)) void cable_broke() {
+  cprintf("    LINK ERROR: %s\n\r", port_fault(lpt_out));
+  abortcode = 1;
+  abandon_exchange();
+}
+
+// A byte cable takes and gives whole bytes; the keyboard is looked at before
+// each and every few milliseconds while one is awaited.
+__attribute__((noinline)) int put_byte_on_cable(uint8_t value) {
+  tx(1);
+  for (;;) {
+    if (user_aborted()) return 0;
+    const int sent = port_send_bytes(lpt_out, &value, 1);
+    if (sent > 0) break;
+    if (sent < 0) {
+      cable_broke();
+      return 0;
+    }
+  }
+  tx(0);
+  byte_done();
+  return 1;
+}
+
+__attribute__((noinline)) unsigned char get_byte_from_cable() {
+  rx(1);
+  uint8_t value = 0;
+  for (;;) {
+    if (user_aborted()) return 0;
+    const int got = port_receive_byte(lpt_out, &value);
+    if (got > 0) break;
+    if (got < 0) {
+      cable_broke();
+      return 0;
+    }
+  }
+  rx(0);
+  byte_done();
+  return value;
+}
+
 template <bool Fast>
 unsigned char receive_byte() {
   if (!may_start_byte()) return 0;
+  if (port_moves_bytes(lpt_out)) return get_byte_from_cable();
   unsigned char result = 0;
   rx(0);
   for (int bit = 0; bit < 8; ++bit) {
@@ -180,6 +231,7 @@ void rx(int i) { pokeb(kTextSegment, kRxAttribute, i ? 0x0A : 0x08); }
 
 int put92(char data) {
   if (!may_start_byte()) return 0;
+  if (port_moves_bytes(lpt_out)) return put_byte_on_cable(uint8_t(data));
   uint8_t bits = uint8_t(data);
   tx(0);
   for (int bit = 0; bit < 8; ++bit) {

@@ -23,3 +23,20 @@ uint8_t inportb(uint16_t port);
 void bios_setvideomode(uint8_t mode);
 uint8_t bios_getvideomode();
 void bios_setcursorshape(uint8_t start_line, uint8_t end_line);
+
+// A port whose cable moves whole bytes (USB, serial, an emulator's link)
+// instead of two lines; its registers do nothing. These are its bytes:
+// - port_moves_bytes: whether the port at `port` (its base) is such a cable;
+// - port_send_bytes: sends them all, 1; 0 when the far end took none of them
+//   within a short while (look at the keyboard and call again); -1 when the
+//   cable broke;
+// - port_receive_byte: 1 and a byte that came; 0 after a few milliseconds
+//   without one; -1 when the cable broke;
+// - port_drop_bytes: throws away what came and was not taken;
+// - port_fault: why the cable last broke, one line. A broken cable is closed
+//   and opened again by the next call.
+bool port_moves_bytes(uint16_t port);
+int port_send_bytes(uint16_t port, const uint8_t* data, uint16_t count);
+int port_receive_byte(uint16_t port, uint8_t* byte);
+void port_drop_bytes(uint16_t port);
+const char* port_fault(uint16_t port);

@@ -21,11 +21,14 @@
 #include "tools/vcalc_options.h"
 #include "vcalc/cable_file.h"
 #include "vcalc/cable_line_end.h"
+#include "vcalc/byte_line_end.h"
+#include "vcalc/byte_runner.h"
 #include "vcalc/cable_runner.h"
 #include "vcalc/calculator.h"
 #include "vcalc/samples.h"
 #include "vcalc/script.h"
 #include "vcalc/ti92.h"
+#include "vcalc/vti_pipe.h"
 
 namespace {
 
@@ -129,14 +132,25 @@ int main(int argc, char** argv) {
     if (!ti92) return fail(error);
   }
 
-  auto file = vcalc::CableFile::open(options->cable, error);
-  if (!file) return fail(error);
+  std::unique_ptr<vcalc::CableFile> file;
+  std::unique_ptr<vcalc::VtiPipe> vti;
+  std::unique_ptr<vcalc::LineEnd> end;
+  const std::chrono::milliseconds listen(options->listen_ms);
+  if (options->vti) {
+    vti = vcalc::VtiPipe::open(options->vti, error);
+    if (!vti) return fail(error);
+    end = std::make_unique<vcalc::ByteLineEnd>(*vti, listen);
+  } else {
+    file = vcalc::CableFile::open(options->cable, error);
+    if (!file) return fail(error);
+    end = std::make_unique<vcalc::CableLineEnd>(*file, listen);
+  }
+  const std::string where = options->vti ? "vti:" + std::to_string(options->vti) : options->cable;
   handle(SIGINT, on_stop);
   handle(SIGTERM, on_stop);
   handle(SIGUSR1, on_send);
 
-  vcalc::CableLineEnd end(*file, std::chrono::milliseconds(options->listen_ms));
-  vcalc::Calculator calculator(end);
+  vcalc::Calculator calculator(*end);
   const vcalc::Script* played = script.get();
   const vcalc::Ti92* calc = ti92.get();
   if (script) {
@@ -150,10 +164,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "calcwire-vcalc: a TI-92 on %s. Start the receive job, then press Enter here to send "
                  "its variables.\n",
-                 options->cable.c_str());
+                 where.c_str());
     keyboard = std::thread(watch_keyboard);
   }
-  vcalc::run_on_cable(end, calculator, g_stop);
+  if (vti) {
+    vcalc::run_on_bytes(static_cast<vcalc::ByteLineEnd&>(*end), calculator, g_stop);
+  } else {
+    vcalc::run_on_cable(static_cast<vcalc::CableLineEnd&>(*end), calculator, g_stop);
+  }
   g_stop.store(true);
   if (keyboard.joinable()) keyboard.join();
 

@@ -5,12 +5,18 @@
 namespace vcalc_tool {
 
 const char* const kUsage =
-    "usage: calcwire-vcalc cable:PATH | --cable PATH [options]\n"
+    "usage: calcwire-vcalc cable:PATH | --cable PATH | --vti N [options]\n"
     "\n"
     "Plays a TI-92 at the far end of the virtual cable file PATH (the file that\n"
     "Calcwire uses with CALCWIRE_LPTn=cable:PATH) until SIGINT or SIGTERM. It\n"
     "answers ready checks and screen requests, takes the variables the PC sends,\n"
     "and sends its own variables when its SEND key is pressed.\n"
+    "\n"
+    "  --vti N                play it at end N (1 or 2) of libticables2's virtual\n"
+    "                         link instead, with Calcwire on the other end\n"
+    "                         (CALCWIRE_LPTn=vti:1 for --vti 2). The link is System\n"
+    "                         V shared memory with fixed keys: one pair per IPC\n"
+    "                         namespace (unshare -i keeps test runs apart).\n"
     "\n"
     "The SEND key (a cable shows the lines, not the PC's polls: a PC waiting for\n"
     "a receive looks just like a PC waiting at a menu):\n"
@@ -92,6 +98,12 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
       options.cable = arg.substr(6);
     } else if (arg == "--cable") {
       if (!value(options.cable)) return std::nullopt;
+    } else if (arg == "--vti") {
+      if (!count(n, 2) || n == 0) {
+        if (error.empty()) error = "--vti needs 1 or 2";
+        return std::nullopt;
+      }
+      options.vti = static_cast<int>(n);
     } else if (arg == "--send-when-listening") {
       options.send_when_listening = true;
     } else if (arg == "--listen-ms") {
@@ -137,8 +149,8 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
       return std::nullopt;
     }
   }
-  if (options.cable.empty()) {
-    error = "no cable file named";
+  if (options.cable.empty() == (options.vti == 0)) {
+    error = options.vti ? "--vti takes no cable file" : "no cable file named";
     return std::nullopt;
   }
   if (options.echo && (options.receive || !options.send_file.empty())) {

@@ -10,6 +10,7 @@ namespace vcalc_tool {
 
 struct Options {
   std::string cable;
+  int vti = 0;  // 1 or 2: libticables2's virtual link at that end instead of a cable file
 
   // The TI-92 (the default).
   bool send_when_listening = false;

@@ -7,6 +7,8 @@
 
 namespace platform::lpt {
 
+class ByteCable;
+
 // Status register bits: the levels of the two link lines, 1 = high.
 inline constexpr uint8_t kStatusD0High = 0x20;
 inline constexpr uint8_t kStatusD1High = 0x10;
@@ -22,10 +24,14 @@ class Device {
   virtual uint8_t read_status() = 0;
   // A short name for messages ("/dev/parport0", "cable:/tmp/x", "virtual").
   virtual std::string name() const = 0;
+  // The cable when it moves whole bytes instead of lines; nullptr for the
+  // two-wire cables, whose bytes go bit by bit through the registers.
+  virtual ByteCable* byte_cable() { return nullptr; }
 };
 
-// Opens the device a CALCWIRE_LPTn value names: "virtual", "cable:PATH" or the
-// path of a ppdev node. Returns nullptr with one line (device, reason, fix) in
+// Opens the device a CALCWIRE_LPTn value names: "virtual", "cable:PATH", a
+// byte cable (silverlink[:N], blacklink:TTY, graylink:TTY, vti[:N], tiemu[:N])
+// or the path of a ppdev node. Returns nullptr with one line (device, reason, fix) in
 // `error` when it cannot be opened. "none" and "" are not devices: the caller
 // leaves the slot empty.
 std::unique_ptr<Device> open_device(const std::string& name, std::string& error);

@@ -1,11 +1,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string_view>
 
+#include "platform/lpt/byte_cable_name.h"
 #include "platform/lpt/cable_device.h"
 #include "platform/lpt/device.h"
 #include "platform/lpt/ppdev_device.h"
+#include "platform/lpt/ticables_device.h"
 #include "platform/lpt/virtual_device.h"
 
 namespace platform::lpt {
@@ -22,11 +25,17 @@ std::unique_ptr<Device> open_device(const std::string& device_name, std::string&
     }
     return CableDevice::open(path, error);
   }
+  if (names_byte_cable(device_name)) {
+    const std::optional<ByteCableName> cable = parse_byte_cable_name(device_name, error);
+    if (!cable) return nullptr;
+    return TicablesDevice::open(*cable, error);
+  }
   // A word that is no file is a misspelt device name rather than a missing node.
   if (device_name.empty() || device_name == "none" ||
       (device_name.find('/') == std::string::npos && ::access(device_name.c_str(), F_OK) != 0)) {
     error = "unknown device \"" + device_name +
-            "\"; use virtual, cable:PATH or the path of a ppdev node such as /dev/parport0";
+            "\"; use virtual, cable:PATH, silverlink, blacklink:TTY, graylink:TTY, vti, tiemu or the path of a ppdev "
+            "node such as /dev/parport0";
     return nullptr;
   }
   // A plain file is a virtual cable written without its prefix, not a port

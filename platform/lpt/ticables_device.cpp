@@ -1,0 +1,192 @@
+#include "platform/lpt/ticables_device.h"
+
+#include <glib.h>
+#include <ticables.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace platform::lpt {
+
+namespace {
+
+// The library's own time-out for one call, in tenths of a second: short, so
+// that a far end that takes nothing sends the caller back to the keyboard
+// soon; a send that times out is simply tried again.
+constexpr unsigned kCallTimeoutTenths = 2;
+// How long receive() looks for a byte before it answers kNothingYet: it spins
+// a little (the other end usually answers within microseconds), then sleeps.
+constexpr auto kSpinFor = std::chrono::microseconds(200);
+constexpr auto kSleepFor = std::chrono::milliseconds(4);
+
+// The library reports through GLib's log; on the program's terminal that
+// would scribble over the screen, and its failures reach the user as our
+// own lines anyway.
+void quiet_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+void init_library() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_log_set_handler("ticables", GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                      quiet_log, nullptr);
+    ticables_library_init();
+  });
+}
+
+CableModel model_of(ByteCableName::Kind kind) {
+  switch (kind) {
+    case ByteCableName::Kind::kSilverLink: return CABLE_SLV;
+    case ByteCableName::Kind::kBlackLink: return CABLE_BLK;
+    case ByteCableName::Kind::kGrayLink: return CABLE_GRY;
+    case ByteCableName::Kind::kVti: return CABLE_VTI;
+    case ByteCableName::Kind::kTiEmu: return CABLE_TIE;
+  }
+  return CABLE_NUL;
+}
+
+// The library's message for `code` as one line: its "Msg:" sentence and the
+// system's reason when it gives one.
+std::string reason_for(int code) {
+  char* text = nullptr;
+  ticables_error_get(code, &text);
+  if (!text) return "error " + std::to_string(code);
+  std::string message(text);
+  ticables_error_free(text);
+  auto part = [&](const std::string& label) -> std::string {
+    const std::size_t at = message.find(label);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + label.size();
+    std::string line = message.substr(from, message.find('\n', from) - from);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '.')) line.pop_back();
+    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+    return line;
+  };
+  std::string reason = part("Msg:");
+  if (reason.empty()) reason = message.substr(0, message.find('\n'));
+  const std::string system = part("System:");
+  if (!system.empty()) reason += " (" + system + ")";
+  return reason;
+}
+
+std::string advice_for(const ByteCableName& cable) {
+  switch (cable.kind) {
+    case ByteCableName::Kind::kSilverLink:
+      return "plug the TI-GRAPH LINK USB in, and let your user use it (the udev rule for USB device 0451:e001, "
+             "see README)";
+    case ByteCableName::Kind::kBlackLink:
+    case ByteCableName::Kind::kGrayLink:
+      return "check the cable is on " + cable.tty + " and that your user is in its group (usually dialout)";
+    case ByteCableName::Kind::kVti:
+    case ByteCableName::Kind::kTiEmu:
+      return "the virtual link needs System V shared memory";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::unique_ptr<TicablesDevice> TicablesDevice::open(const ByteCableName& cable, std::string& error) {
+  init_library();
+  std::unique_ptr<TicablesDevice> device(new TicablesDevice(cable));
+  std::string why;
+  if (!device->ensure_open(why)) {
+    error = "cannot open the cable " + byte_cable_label(cable) + ": " + why + "; " + advice_for(cable);
+    return nullptr;
+  }
+  return device;
+}
+
+TicablesDevice::~TicablesDevice() { close(); }
+
+bool TicablesDevice::ensure_open(std::string& why) {
+  if (handle_) return true;
+  const CablePort port = cable_.tty.empty() ? CablePort(PORT_0 + cable_.number) : PORT_1;
+  CableHandle* handle = ticables_handle_new(model_of(cable_.kind), port);
+  if (!handle) {
+    why = "this cable is not supported by the installed libticables2";
+    return false;
+  }
+  int code = 0;
+  if (!cable_.tty.empty()) code = ticables_cable_set_device(handle, cable_.tty.c_str());
+  ticables_options_set_timeout(handle, kCallTimeoutTenths);
+  if (code == 0) code = ticables_cable_open(handle);
+  if (code != 0) {
+    why = reason_for(code);
+    ticables_handle_del(handle);
+    return false;
+  }
+  handle_ = handle;
+  return true;
+}
+
+void TicablesDevice::close() {
+  if (!handle_) return;
+  ticables_cable_close(handle_);
+  ticables_handle_del(handle_);
+  handle_ = nullptr;
+}
+
+ByteCable::Result TicablesDevice::broken(int code) {
+  fault_ = byte_cable_label(cable_) + ": " + reason_for(code);
+  close();
+  return Result::kBroken;
+}
+
+ByteCable::Result TicablesDevice::send(const uint8_t* data, std::size_t count) {
+  std::string why;
+  if (!ensure_open(why)) {
+    fault_ = byte_cable_label(cable_) + ": " + why;
+    return Result::kBroken;
+  }
+  // The library takes a non-const buffer but only reads it.
+  const int code = ticables_cable_send(handle_, const_cast<uint8_t*>(data), uint32_t(count));
+  if (code == 0) return Result::kDone;
+  if (code == ERROR_WRITE_TIMEOUT) return Result::kNothingYet;
+  return broken(code);
+}
+
+bool TicablesDevice::byte_waiting(int& code) {
+  CableStatus status = STATUS_NONE;
+  code = ticables_cable_check(handle_, &status);
+  return code == 0 && (status & STATUS_RX) != 0;
+}
+
+ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
+  std::string why;
+  if (!ensure_open(why)) {
+    fault_ = byte_cable_label(cable_) + ": " + why;
+    return Result::kBroken;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  int code = 0;
+  // Spinning pays only just after a byte; a wait that has already found
+  // nothing sleeps at once, so that a long wait costs almost no CPU.
+  bool slept = false;
+  while (!byte_waiting(code)) {
+    if (code != 0) return broken(code);
+    if (slept) {
+      quiet_ = true;
+      return Result::kNothingYet;
+    }
+    if (quiet_ || std::chrono::steady_clock::now() - start >= kSpinFor) {
+      std::this_thread::sleep_for(kSleepFor);
+      slept = true;
+    }
+  }
+  quiet_ = false;
+  code = ticables_cable_recv(handle_, &byte, 1);
+  if (code == 0) return Result::kDone;
+  if (code == ERROR_READ_TIMEOUT) return Result::kNothingYet;
+  return broken(code);
+}
+
+void TicablesDevice::drop_pending() {
+  if (!handle_) return;
+  int code = 0;
+  uint8_t byte = 0;
+  while (byte_waiting(code) && ticables_cable_recv(handle_, &byte, 1) == 0) {
+  }
+}
+
+}  // namespace platform::lpt

@@ -1,0 +1,55 @@
+// A byte cable behind a port, through libticables2: the TI-GRAPH LINK USB,
+// the serial BlackLink and GrayLink, and the library's virtual links to an
+// emulator. The two link registers do nothing on it (the lines are the
+// cable's own business); bytes go through byte_cable().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/lpt/byte_cable.h"
+#include "platform/lpt/byte_cable_name.h"
+#include "platform/lpt/device.h"
+
+struct _CableHandle;
+
+namespace platform::lpt {
+
+class TicablesDevice final : public Device, private ByteCable {
+ public:
+  // Opens the cable; nullptr and one line in `error` (the cable, the reason,
+  // what to do) when that fails.
+  static std::unique_ptr<TicablesDevice> open(const ByteCableName& cable, std::string& error);
+
+  ~TicablesDevice() override;
+  TicablesDevice(const TicablesDevice&) = delete;
+  TicablesDevice& operator=(const TicablesDevice&) = delete;
+
+  void write_data(uint8_t) override {}
+  uint8_t read_status() override { return kStatusD0High | kStatusD1High; }
+  std::string name() const override { return byte_cable_label(cable_); }
+  ByteCable* byte_cable() override { return this; }
+
+ private:
+  explicit TicablesDevice(const ByteCableName& cable) : cable_(cable) {}
+
+  Result send(const uint8_t* data, std::size_t count) override;
+  Result receive(uint8_t& byte) override;
+  void drop_pending() override;
+  const std::string& fault() const override { return fault_; }
+
+  // Opens the handle when closed; false with the reason in `why`.
+  bool ensure_open(std::string& why);
+  void close();
+  Result broken(int code);
+  // Whether a byte is waiting; false on an error, with it in `code`.
+  bool byte_waiting(int& code);
+
+  ByteCableName cable_;
+  _CableHandle* handle_ = nullptr;
+  std::string fault_;
+  bool quiet_ = false;  // the last receive found nothing
+};
+
+}  // namespace platform::lpt
