@@ -331,9 +331,9 @@ TEST_F(VtiLinkTest, SendStoresTheSameVariablesAsTwoWires) {
   ASSERT_FALSE(over_wire.variables().empty());
   ASSERT_EQ(calc->ti92().memory().variables().size(), over_wire.variables().size());
   for (const vcalc::Variable& v : over_wire.variables()) {
-    const vcalc::Variable* stored = calc->ti92().memory().find(v.name);
-    ASSERT_NE(stored, nullptr) << v.name;
-    EXPECT_EQ(stored->bytes, v.bytes) << v.name;
+    const vcalc::Variable* stored = calc->ti92().memory().find(v.path());
+    ASSERT_NE(stored, nullptr) << v.path();
+    EXPECT_EQ(stored->bytes, v.bytes) << v.path();
   }
 }
 
