@@ -8,25 +8,13 @@
 #include "platform/exit_cleanup.h"
 #include "platform/line_console.h"
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/utf8.h"
 
 namespace cli {
 namespace {
 
 volatile std::sig_atomic_t interrupt_seen = 0;
 bool refused = false;
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(char(c));
-  } else if (c < 0x800) {
-    out.push_back(char(0xC0 | (c >> 6)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(char(0xE0 | (c >> 12)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-}
 
 std::string as_utf8(std::string_view cp437) {
   std::string out;
@@ -35,7 +23,7 @@ std::string as_utf8(std::string_view cp437) {
     if (byte < 0x80) {
       out.push_back(ch);
     } else {
-      append_utf8(out, platform::terminal::cp437_to_unicode(byte));
+      platform::terminal::append_utf8(out, platform::terminal::cp437_to_unicode(byte));
     }
   }
   return out;

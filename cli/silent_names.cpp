@@ -4,22 +4,10 @@
 
 #include "files/ti_file.h"
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/utf8.h"
 
 namespace cli {
 namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(char(c));
-  } else if (c < 0x800) {
-    out.push_back(char(0xC0 | (c >> 6)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(char(0xE0 | (c >> 12)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-}
 
 bool is_control(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
@@ -40,7 +28,7 @@ std::string converted(std::string_view cp437, Escape escape) {
     } else if (byte < 0x80) {
       out.push_back(ch);
     } else {
-      append_utf8(out, platform::terminal::cp437_to_unicode(byte));
+      platform::terminal::append_utf8(out, platform::terminal::cp437_to_unicode(byte));
     }
   }
   return out;
