@@ -30,8 +30,8 @@ constexpr uint32_t kFastPollsPerKeyLook = 4096;
 // before it gives up, shorter than twice that, so that a SEND pressed just
 // after it gave up is taken before it gives up again.
 constexpr uint16_t kSettleTicks = 28;   // 18.2 ticks a second: about 1.5 s
-constexpr unsigned kSettleLookMs = 10;
-constexpr uint16_t kDropTicks = 16;     // about 0.9 s: before the calculator gives up  // the keyboard is looked at this often meanwhile
+constexpr unsigned kSettleLookMs = 10;  // the keyboard is looked at this often meanwhile
+constexpr uint16_t kDropTicks = 16;     // about 0.9 s: before the calculator gives up
 
 struct AbandonedExchange {
   bool pending = false;

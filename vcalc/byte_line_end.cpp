@@ -19,9 +19,13 @@ void ByteLineEnd::pc_pull(uint8_t lines) {
 }
 
 void ByteLineEnd::pull(uint8_t lines) {
+  // Answered on the next pump(), never from inside the pull: the calculator
+  // then waits for every answer and goes back to its driver, so that a long
+  // sending does not run as one unbroken chain of coroutine resumptions
+  // (without tail calls every step of such a chain is a stack frame).
   calc_pulls_ = lines & kBothLines;
+  if (calc_pulls_ == 0) calc_let_go_ = true;
   last_traffic_us_ = now();
-  react();
 }
 
 void ByteLineEnd::start_pc_bit() {
@@ -61,11 +65,14 @@ void ByteLineEnd::react() {
         const uint8_t answer = pc_pulls_ == kD0Line ? kD1Line : kD0Line;
         if (!(calc_pulls_ & answer)) return;
         pc_pull(0);
+        calc_let_go_ = false;
         phase_ = Phase::kAwaitingCalcRelease;
         continue;
       }
       case Phase::kAwaitingCalcRelease:
-        if (calc_pulls_ != 0) return;
+        // A calculator that has taken the last bit may already pull the
+        // first of its answer by now: that it let go in between is enough.
+        if (calc_pulls_ != 0 && !calc_let_go_) return;
         if (++pc_bit_ == 8) {
           pc_byte_pending_ = false;
           pc_bit_ = 0;
@@ -79,12 +86,15 @@ void ByteLineEnd::react() {
 }
 
 bool ByteLineEnd::pump() {
-  bool moved = false;
+  const uint8_t changes_before = pc_changes_;
+  react();
+  bool moved = pc_changes_ != changes_before;
   while (!for_pc_.empty() && pipe_.give(for_pc_.front())) {
     for_pc_.pop_front();
     moved = true;
   }
-  if (phase_ == Phase::kIdle && !pc_byte_pending_ && calc_pulls_ == 0 && pipe_.take(pc_byte_)) {
+  // The PC's next byte waits while the calculator is in the middle of one.
+  if (phase_ == Phase::kIdle && !pc_byte_pending_ && calc_pulls_ == 0 && calc_bits_ == 0 && pipe_.take(pc_byte_)) {
     pc_byte_pending_ = true;
     pc_bit_ = 0;
     last_traffic_us_ = now();

@@ -28,8 +28,9 @@ class ByteLineEnd final : public LineEnd {
   uint64_t now() override;  // microseconds since construction
   void released_after_silence() override;
 
-  // Moves bytes: hands on the bytes the calculator finished, and begins the
-  // PC's next byte when the lines are free. True when anything moved.
+  // Answers the calculator's lines, hands on the bytes it finished, and
+  // begins the PC's next byte when the lines are free. True when anything
+  // moved.
   bool pump();
 
  private:
@@ -46,6 +47,7 @@ class ByteLineEnd final : public LineEnd {
   uint64_t last_traffic_us_ = 0;
 
   uint8_t calc_pulls_ = 0;
+  bool calc_let_go_ = false;  // the calculator released both lines since we last looked
   uint8_t pc_pulls_ = 0;
   uint8_t pc_changes_ = 0;
   Phase phase_ = Phase::kIdle;
