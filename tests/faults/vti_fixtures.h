@@ -1,0 +1,312 @@
+// The pieces of the tests over libticables2's virtual link: the virtual
+// TI-92 at its far end in a thread or as a calcwire-vcalc process, and the
+// PC's end with a hand in its bytes. The library keeps one state per process
+// for the link: neither end closes here while the other is open, and each
+// case runs in a process (and IPC namespace) of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "link/getvar.h"
+#include "link/scrdump.h"
+#include "link/sendvar.h"
+#include "link/wire.h"
+#include "platform/control.h"
+#include "platform/hardware.h"
+#include "platform/headless.h"
+#include "platform/lpt/byte_cable.h"
+#include "platform/lpt/device.h"
+#include "platform/lpt/virtual_device.h"
+#include "userint/userint.h"
+#include "vcalc/byte_line_end.h"
+#include "vcalc/byte_runner.h"
+#include "vcalc/samples.h"
+#include "vcalc/ti92.h"
+#include "vcalc/vti_pipe.h"
+
+
+namespace faults {
+
+namespace fs = std::filesystem;
+using platform::lpt::ByteCable;
+
+inline std::vector<uint8_t> read_all(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The graphics screen's picture of the calculator's display.
+inline std::vector<uint8_t> picture() {
+  std::vector<uint8_t> pixels;
+  for (int row = 1; row <= 128; ++row) {
+    for (int column = 2; column <= 241; ++column) pixels.push_back(peekb(0xA000, uint16_t(row * 320 + column)));
+  }
+  return pixels;
+}
+
+// The TI-92 at end 2 of the virtual link, in a thread; its SEND key is a flag.
+class VtiCalculator {
+ public:
+  explicit VtiCalculator(vcalc::Memory memory) {
+    std::string error;
+    pipe_ = vcalc::VtiPipe::open(2, error);
+    EXPECT_TRUE(pipe_) << error;
+    if (!pipe_) return;
+    end_ = std::make_unique<vcalc::ByteLineEnd>(*pipe_, std::chrono::milliseconds(20));
+    calculator_ = std::make_unique<vcalc::Calculator>(*end_);
+    auto ti92 = std::make_unique<vcalc::Ti92>(std::move(memory));
+    ti92->send_on_request(&send_key_);
+    ti92_ = ti92.get();
+    calculator_->set_behaviour(std::move(ti92));
+    runner_ = std::thread([this] { vcalc::run_on_bytes(*end_, *calculator_, stop_); });
+  }
+  ~VtiCalculator() { switch_off(); }
+
+  void press_send() { send_key_.store(true); }
+  void switch_off() {
+    stop_.store(true);
+    if (runner_.joinable()) runner_.join();
+  }
+  const vcalc::Ti92& ti92() const { return *ti92_; }
+
+ private:
+  std::unique_ptr<vcalc::VtiPipe> pipe_;
+  std::unique_ptr<vcalc::ByteLineEnd> end_;
+  std::unique_ptr<vcalc::Calculator> calculator_;
+  vcalc::Ti92* ti92_ = nullptr;
+  std::atomic<bool> send_key_{false};
+  std::atomic<bool> stop_{false};
+  std::thread runner_;
+};
+
+// calcwire-vcalc --vti 2 in a process of its own, as a user runs it: the
+// library's virtual link keeps one state per process, so an end that closes
+// or dies in the middle must be another process's. SEND is SIGUSR1.
+class VcalcProcess {
+ public:
+  explicit VcalcProcess(const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = {CALCWIRE_VCALC_PATH, "--vti", "2", "--listen-ms", "20"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_GT(pid_, 0) << "calcwire-vcalc did not start";
+    EXPECT_TRUE(await_send_key()) << "calcwire-vcalc never got ready for SEND";
+  }
+  ~VcalcProcess() { kill_now(); }
+  void press_send() {
+    if (pid_ > 0) ::kill(pid_, SIGUSR1);
+  }
+  // SIGUSR1 kills a process that does not catch it yet: waits until it does
+  // (its SigCgt mask in /proc), a generous minute at most.
+  bool await_send_key() {
+    const std::string status = "/proc/" + std::to_string(pid_) + "/status";
+    for (int look = 0; look < 60000 && pid_ > 0; ++look) {
+      std::ifstream in(status);
+      std::string line;
+      while (std::getline(in, line)) {
+        if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (SIGUSR1 - 1)) & 1) {
+          return true;
+        }
+      }
+      ::usleep(1000);
+    }
+    return false;
+  }
+  void kill_now() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The PC's end, vti:1, with a hand in its bytes: ESC typed as a chosen byte
+// is about to move, or a chosen byte reported as a broken cable.
+class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
+ public:
+  explicit WatchedByteCable(std::unique_ptr<platform::lpt::Device> inner)
+      : inner_(std::move(inner)), cable_(*inner_->byte_cable()) {}
+
+  enum class Hand { kNone, kEsc, kBreak };
+  void arm(uint64_t byte, Hand hand, std::function<void()> just_before = {}) {
+    moved_ = 0;
+    at_ = byte;
+    hand_ = hand;
+    just_before_ = std::move(just_before);
+  }
+  bool struck() const { return hand_ == Hand::kNone; }
+
+  void write_data(uint8_t value) override { inner_->write_data(value); }
+  uint8_t read_status() override { return inner_->read_status(); }
+  std::string name() const override { return inner_->name(); }
+  ByteCable* byte_cable() override { return this; }
+
+ private:
+  // True when the hand takes this byte instead of the cable. The keyboard is
+  // looked at once a millisecond: until the program has taken the ESC, the
+  // byte does not come.
+  bool strike(Result& result) {
+    if (esc_pending_ && platform::headless::pending_keys() > 0) {
+      result = Result::kNothingYet;
+      return true;
+    }
+    esc_pending_ = false;
+    if (hand_ == Hand::kNone || moved_ != at_) return false;
+    if (just_before_) just_before_();
+    if (hand_ == Hand::kEsc) {
+      platform::headless::push_key(27);
+      esc_pending_ = true;
+      result = Result::kNothingYet;
+    } else {
+      fault_ = "vti:1: the cable went away";
+      result = Result::kBroken;
+    }
+    hand_ = Hand::kNone;
+    return true;
+  }
+  Result counted(Result result) {
+    if (result == Result::kDone) ++moved_;
+    return result;
+  }
+  Result send(const uint8_t* data, std::size_t count) override {
+    Result result;
+    if (strike(result)) return result;
+    return counted(cable_.send(data, count));
+  }
+  Result receive(uint8_t& byte) override {
+    Result result;
+    if (strike(result)) return result;
+    return counted(cable_.receive(byte));
+  }
+  void drop_pending() override { cable_.drop_pending(); }
+  const std::string& fault() const override { return fault_.empty() ? cable_.fault() : fault_; }
+
+  std::unique_ptr<platform::lpt::Device> inner_;
+  ByteCable& cable_;
+  uint64_t moved_ = 0;
+  uint64_t at_ = 0;
+  Hand hand_ = Hand::kNone;
+  bool esc_pending_ = false;
+  std::function<void()> just_before_;
+  std::string fault_;
+};
+
+inline vcalc::Memory all_samples() {
+  vcalc::Memory memory;
+  for (vcalc::Variable& v : vcalc::sample_variables()) memory.store(std::move(v));
+  return memory;
+}
+
+class VtiLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("calcwire-vti-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    old = fs::current_path();
+    fs::current_path(dir);
+    totaltime = 0;
+    abortcode = 0;
+    forget_abandoned_exchange();
+    platform::headless::clear_keys();
+    platform::discard_keys();
+    Cls();
+    // Every wait for a key is answered at once: the user goes straight on.
+    platform::headless::set_key_wait_hook([] { platform::headless::push_key(' '); });
+  }
+  void TearDown() override {
+    platform::headless::set_key_wait_hook(nullptr);
+    platform::headless::clear_keys();
+    calc.reset();
+    process.reset();
+    platform::attach_lpt(0, nullptr);
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+
+  // The calculator behind LPT1: on the virtual link, or (for the reference
+  // results) in-process on two lines.
+  void plug_in_vti(vcalc::Memory memory) {
+    calc.reset();
+    platform::attach_lpt(0, nullptr);
+    calc = std::make_unique<VtiCalculator>(std::move(memory));
+    std::string error;
+    auto device = platform::lpt::open_device("vti:1", error);
+    ASSERT_TRUE(device) << error;
+    auto watched = std::make_unique<WatchedByteCable>(std::move(device));
+    link = watched.get();
+    platform::attach_lpt(0, std::move(watched));
+    lpt_out = peek(0x40, 8);
+  }
+  vcalc::Ti92* plug_in_two_wire(vcalc::Memory memory) {
+    calc.reset();
+    platform::attach_lpt(0, nullptr);
+    auto in_process = std::make_unique<platform::lpt::VirtualDevice>();
+    in_process->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
+    vcalc::Ti92* ti92 = in_process->ti92();
+    platform::attach_lpt(0, std::move(in_process));
+    lpt_out = peek(0x40, 8);
+    return ti92;
+  }
+
+  // The PC's end of the link to a calcwire-vcalc process.
+  void plug_in_process() {
+    calc.reset();
+    platform::attach_lpt(0, nullptr);
+    process = std::make_unique<VcalcProcess>();
+    std::string error;
+    auto device = platform::lpt::open_device("vti:1", error);
+    ASSERT_TRUE(device) << error;
+    auto watched = std::make_unique<WatchedByteCable>(std::move(device));
+    link = watched.get();
+    platform::attach_lpt(0, std::move(watched));
+    lpt_out = peek(0x40, 8);
+  }
+
+  int receive(const char* name) {
+    if (calc) calc->press_send();
+    if (process) process->press_send();
+    std::string filename = name, description = "vti test";
+    description.resize(42, ' ');
+    return getvar(filename.data(), description.data());
+  }
+  int send(const char* name) {
+    std::string filename = name;
+    return sendvar(filename.data());
+  }
+
+  fs::path dir, old;
+  std::unique_ptr<VtiCalculator> calc;
+  std::unique_ptr<VcalcProcess> process;
+  WatchedByteCable* link = nullptr;
+};
+
+}  // namespace faults
