@@ -26,6 +26,7 @@
 #include "vcalc/samples.h"
 #include "vcalc/script.h"
 #include "vcalc/ti92.h"
+#include "vcalc/wire_record.h"
 
 namespace {
 
@@ -129,6 +130,14 @@ int main(int argc, char** argv) {
     if (!ti92) return fail(error);
   }
 
+  // Opened before the calculator starts, so that a path it cannot write stops
+  // it at once rather than after the whole session.
+  std::ofstream record_file;
+  if (!options->record.empty()) {
+    record_file.open(options->record, std::ios::binary | std::ios::trunc);
+    if (!record_file) return fail("cannot write " + options->record);
+  }
+
   auto file = vcalc::CableFile::open(options->cable, error);
   if (!file) return fail(error);
   handle(SIGINT, on_stop);
@@ -136,7 +145,9 @@ int main(int argc, char** argv) {
   handle(SIGUSR1, on_send);
 
   vcalc::CableLineEnd end(*file, std::chrono::milliseconds(options->listen_ms));
+  vcalc::WireRecord record;  // before the calculator, which refers to it
   vcalc::Calculator calculator(end);
+  if (record_file.is_open()) calculator.wire().record_to(&record);
   const vcalc::Script* played = script.get();
   const vcalc::Ti92* calc = ti92.get();
   if (script) {
@@ -157,6 +168,12 @@ int main(int argc, char** argv) {
   g_stop.store(true);
   if (keyboard.joinable()) keyboard.join();
 
+  if (record_file.is_open()) {
+    calculator.wire().record_to(nullptr);
+    record_file << record.text();
+    record_file.close();
+    if (!record_file) return fail("cannot write " + options->record);
+  }
   if (played && !options->out.empty()) {
     std::ofstream out(options->out, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(played->received().data()),

@@ -10,6 +10,7 @@ namespace vcalc_tool {
 
 struct Options {
   std::string cable;
+  std::string record;  // --record FILE: every byte on the wire, written on exit
 
   // The TI-92 (the default).
   bool send_when_listening = false;
