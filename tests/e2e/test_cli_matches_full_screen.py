@@ -119,8 +119,8 @@ def cli(binary, args, calculator=None):
     """`calcwire ARGS`; with `calculator`, presses its SEND key once the command waits for it."""
     command = subprocess.Popen([binary, *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, text=True)
+    errors = Lines(command.stderr)
     try:
-        errors = Lines(command.stderr)
         if calculator:
             errors.wait_for("Ready to receive. Begin transmission.")
             calculator.send_signal(signal.SIGUSR1)
@@ -130,6 +130,7 @@ def cli(binary, args, calculator=None):
         if command.poll() is None:
             command.kill()
             command.wait()
+        errors.text()  # the reader is done with the pipe before it is closed
         command.stderr.close()
 
 
