@@ -29,6 +29,7 @@
 #include "vcalc/script.h"
 #include "vcalc/ti92.h"
 #include "vcalc/vti_pipe.h"
+#include "vcalc/wire_record.h"
 
 namespace {
 
@@ -132,6 +133,14 @@ int main(int argc, char** argv) {
     if (!ti92) return fail(error);
   }
 
+  // Opened before the calculator starts, so that a path it cannot write stops
+  // it at once rather than after the whole session.
+  std::ofstream record_file;
+  if (!options->record.empty()) {
+    record_file.open(options->record, std::ios::binary | std::ios::trunc);
+    if (!record_file) return fail("cannot write " + options->record);
+  }
+
   std::unique_ptr<vcalc::CableFile> file;
   std::unique_ptr<vcalc::VtiPipe> vti;
   std::unique_ptr<vcalc::LineEnd> end;
@@ -150,7 +159,9 @@ int main(int argc, char** argv) {
   handle(SIGTERM, on_stop);
   handle(SIGUSR1, on_send);
 
+  vcalc::WireRecord record;  // before the calculator, which refers to it
   vcalc::Calculator calculator(*end);
+  if (record_file.is_open()) calculator.wire().record_to(&record);
   const vcalc::Script* played = script.get();
   const vcalc::Ti92* calc = ti92.get();
   if (script) {
@@ -175,6 +186,12 @@ int main(int argc, char** argv) {
   g_stop.store(true);
   if (keyboard.joinable()) keyboard.join();
 
+  if (record_file.is_open()) {
+    calculator.wire().record_to(nullptr);
+    record_file << record.text();
+    record_file.close();
+    if (!record_file) return fail("cannot write " + options->record);
+  }
   if (played && !options->out.empty()) {
     std::ofstream out(options->out, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(played->received().data()),

@@ -54,6 +54,12 @@ const char* const kUsage =
     "  --receive N            take N bytes (written to --out FILE, if given), then\n"
     "  --send-bytes FILE      send the bytes of FILE\n"
     "\n"
+    "Recording (the TI-92 or a script):\n"
+    "  --record FILE          on exit write every byte that crossed the wire to\n"
+    "                         FILE, in order, one line each: \"> 3a\" a byte from\n"
+    "                         the PC, \"< 89\" one from the calculator (hex); a byte\n"
+    "                         cut off before its last bit is left out\n"
+    "\n"
     "  --help                 this text\n";
 
 namespace {
@@ -104,6 +110,8 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
         return std::nullopt;
       }
       options.vti = static_cast<int>(n);
+    } else if (arg == "--record") {
+      if (!value(options.record)) return std::nullopt;
     } else if (arg == "--send-when-listening") {
       options.send_when_listening = true;
     } else if (arg == "--listen-ms") {

@@ -11,6 +11,7 @@ namespace vcalc_tool {
 struct Options {
   std::string cable;
   int vti = 0;  // 1 or 2: libticables2's virtual link at that end instead of a cable file
+  std::string record;  // --record FILE: every byte on the wire, written on exit
 
   // The TI-92 (the default).
   bool send_when_listening = false;

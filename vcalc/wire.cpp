@@ -69,4 +69,15 @@ Task<uint8_t> Wire::receive_bits(int count) {
   co_return value;
 }
 
+Task<void> Wire::send_byte(uint8_t value) {
+  co_await send_bits(value, 8);
+  if (record_) record_->add(WireRecord::Direction::kToPc, value);
+}
+
+Task<uint8_t> Wire::receive_byte() {
+  const uint8_t value = co_await receive_bits(8);
+  if (record_) record_->add(WireRecord::Direction::kFromPc, value);
+  co_return value;
+}
+
 }  // namespace vcalc

@@ -16,6 +16,7 @@
 
 #include "vcalc/line_end.h"
 #include "vcalc/task.h"
+#include "vcalc/wire_record.h"
 
 namespace vcalc {
 
@@ -95,8 +96,13 @@ class Wire {
   // --- bytes and parts of bytes, least significant bit first ---
   Task<void> send_bits(uint8_t value, int count);
   Task<uint8_t> receive_bits(int count);
-  Task<void> send_byte(uint8_t value) { return send_bits(value, 8); }
-  Task<uint8_t> receive_byte() { return receive_bits(8); }
+  // Whole bytes; these are what the record sees, each once its last bit is done.
+  Task<void> send_byte(uint8_t value);
+  Task<uint8_t> receive_byte();
+
+  // Adds every whole byte from now on to `record` (nullptr: none). It must
+  // outlive the wire or be unset first.
+  void record_to(WireRecord* record) { record_ = record; }
 
   // --- driver side ---
   // Resumes the waiting coroutine if what it waits for has come. Returns
@@ -121,6 +127,7 @@ class Wire {
   LineEnd& end_;
   uint8_t pulls_ = 0;
   PcEnd seen_{};
+  WireRecord* record_ = nullptr;
   std::coroutine_handle<> parked_{};
   Condition awaited_{};
 };

@@ -1,7 +1,8 @@
-"""`calcwire receive` and `calcwire send` against the full-screen jobs: the
-receive writes the same group file byte for byte from the virtual TI-92, and
-the send leaves calcwire-vcalc (on a virtual cable) holding the same
-variables, byte for byte.
+"""`calcwire receive` and `calcwire send` against the full-screen jobs, each
+against calcwire-vcalc on a virtual cable of its own: the receives write the
+same group file byte for byte and the sends leave the calculator holding the
+same variables, byte for byte; and in both cases every byte that went over
+the wire, either way, in order, is the same (calcwire-vcalc --record).
 
     test_cli_matches_full_screen.py CALCWIRE CALCWIRE_VCALC
 """
@@ -9,10 +10,12 @@ variables, byte for byte.
 import filecmp
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -20,6 +23,8 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from terminal_session import DEFAULT_LIMIT, POLL_INTERVAL, TerminalSession, run_test  # noqa: E402
 
 DESCRIPTION = "the same bytes"
+TRANSFER_LIMIT = 120  # seconds for a whole transfer on a loaded machine
+CONTEXT = 6  # lines of the records shown either side of the first difference
 
 
 def group_file():
@@ -35,12 +40,32 @@ def group_file():
     return head + struct.pack("<H", count) + entries + b"\x00\x00"
 
 
-def wait_for(condition, what):
-    deadline = time.monotonic() + DEFAULT_LIMIT
+def wait_for(condition, what, limit=DEFAULT_LIMIT):
+    deadline = time.monotonic() + limit
     while not condition():
         if time.monotonic() >= deadline:
             raise AssertionError("gave up waiting for " + what)
         time.sleep(POLL_INTERVAL)
+
+
+class Lines:
+    """The lines of a stream as they come, read by a thread so that a wait for one has a limit."""
+
+    def __init__(self, stream):
+        self.seen = []
+        self.thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self.thread.start()
+
+    def _read(self, stream):
+        for line in stream:
+            self.seen.append(line)
+
+    def wait_for(self, text):
+        wait_for(lambda: any(text in line for line in list(self.seen)), repr(text) + " in " + repr(self.seen))
+
+    def text(self):
+        self.thread.join(timeout=DEFAULT_LIMIT)
+        return "".join(self.seen)
 
 
 def full_screen(binary, env, jobs, work_files=()):
@@ -64,14 +89,17 @@ def full_screen(binary, env, jobs, work_files=()):
         term.close()
 
 
-def receive_job(term):
+def receive_job(term, calculator):
+    """The receive job, and the calculator's SEND key once the job waits for it."""
     term.send_keys("Down", "Enter")
     term.wait_for_text("Enter filename for forthcoming variables")
     term.send_text("FULL")
     term.send_keys("Enter")
     term.send_text(DESCRIPTION)
     term.send_keys("Enter")
-    term.wait_for_text("Done. Press a key to continue...", limit=120)
+    term.wait_for_text("Ready to receive. Begin transmission.")
+    calculator.send_signal(signal.SIGUSR1)
+    term.wait_for_text("Done. Press a key to continue...", limit=TRANSFER_LIMIT)
     term.send_keys("Space")
     term.wait_for_text_gone("Receiving variables")
 
@@ -82,54 +110,126 @@ def send_job(term):
     term.send_keys("Enter")
     term.wait_for_text("Press a key when calculator is ready")
     term.send_keys("Space")
-    term.wait_for_text("Done. Press a key to continue...", limit=120)
+    term.wait_for_text("Done. Press a key to continue...", limit=TRANSFER_LIMIT)
     term.send_keys("Space")
     term.wait_for_text_gone("Sending variables")
 
 
-def calculator_after(vcalc, directory, send):
-    """The memory calcwire-vcalc dumps after `send(port)` sent it something."""
+def cli(binary, args, calculator=None):
+    """`calcwire ARGS`; with `calculator`, presses its SEND key once the command waits for it."""
+    command = subprocess.Popen([binary, *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
+    errors = Lines(command.stderr)
+    try:
+        if calculator:
+            errors.wait_for("Ready to receive. Begin transmission.")
+            calculator.send_signal(signal.SIGUSR1)
+        status = command.wait(timeout=TRANSFER_LIMIT)
+        assert status == 0, "calcwire %s ended with %d:\n%s" % (" ".join(args), status, errors.text())
+    finally:
+        if command.poll() is None:
+            command.kill()
+            command.wait()
+        errors.text()  # the reader is done with the pipe before it is closed
+        command.stderr.close()
+
+
+def on_calculator(vcalc, directory, options, session):
+    """Runs `session(port, calculator)` against calcwire-vcalc OPTIONS on a cable of its own in `directory`;
+    returns what the session returned and the calculator's record of the wire, one byte a line."""
     cable = os.path.join(directory, "cable")
-    dump = os.path.join(directory, "dump")
-    calculator = subprocess.Popen([vcalc, "--cable", cable, "--empty", "--dump-memory", dump],
+    record = os.path.join(directory, "record")
+    calculator = subprocess.Popen([vcalc, "--cable", cable, "--record", record, *options],
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         wait_for(lambda: os.path.exists(cable), "the cable file")
-        send("cable:" + cable)
+        result = session("cable:" + cable, calculator)
     finally:
         calculator.terminate()
-        calculator.wait(timeout=DEFAULT_LIMIT)
-    return dump
+        status = calculator.wait(timeout=DEFAULT_LIMIT)
+    assert status == 0, "calcwire-vcalc ended with %d" % status
+    with open(record) as f:
+        return result, f.read().splitlines()
+
+
+def first_difference(a, b):
+    """Where two sequences first part: the first unequal place, or the end of the shorter one."""
+    return next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+
+
+def around(lines, at):
+    shown = range(max(0, at - CONTEXT), min(len(lines), at + CONTEXT + 1))
+    text = "\n".join("%s %7d  %s" % ("->" if i == at else "  ", i, lines[i]) for i in shown)
+    return text if text else "    (nothing)"
+
+
+def assert_same_wire(full, command_line, job, least):
+    """The two records of the wire are the same, line for line; else where they first part, with the lines around."""
+    assert len(full) >= least, "the full-screen %s moved only %d bytes" % (job, len(full))
+    if full == command_line:
+        return
+    at = first_difference(full, command_line)
+    raise AssertionError(
+        "the %s: the wire traffic differs first at byte %d (the full-screen job moved %d bytes, the command %d)\n"
+        "full-screen job:\n%s\ncommand line:\n%s" % (job, at, len(full), len(command_line), around(full, at),
+                                                    around(command_line, at)))
+
+
+def data_bytes(data):
+    """How many bytes of variables the group file holds: a floor for a record of their transfer."""
+    return len(data) - 53 - 2
+
+
+def test_receive(binary, vcalc, scratch, data):
+    loaded = os.path.join(scratch, "LOADED.92@")
+    with open(loaded, "wb") as f:
+        f.write(data)
+    options = ["--load", loaded]  # the sample variables and three more
+
+    full_dir = os.path.join(scratch, "receive-full")
+    cli_dir = os.path.join(scratch, "receive-cli")
+    os.mkdir(full_dir)
+    os.mkdir(cli_dir)
+    written, full_wire = on_calculator(vcalc, full_dir, options, lambda port, calculator: full_screen(
+        binary, {"CALCWIRE_LPT1": port}, lambda term: receive_job(term, calculator))["FULL.92@"])
+    target = os.path.join(cli_dir, "cli.92@")
+    _, cli_wire = on_calculator(vcalc, cli_dir, options, lambda port, calculator: cli(
+        binary, ["receive", target, "--port", port, "--description", DESCRIPTION], calculator))
+    with open(target, "rb") as f:
+        got = f.read()
+    assert got == written, "calcwire receive wrote another file than the receive job: from byte %d (of %d, %d)" % (
+        first_difference(written, got), len(written), len(got))
+    assert_same_wire(full_wire, cli_wire, "receive", data_bytes(data))
+
+
+def test_send(binary, vcalc, scratch, data):
+    sent = os.path.join(scratch, "SENT.92@")
+    with open(sent, "wb") as f:
+        f.write(data)
+    full_dir = os.path.join(scratch, "send-full")
+    cli_dir = os.path.join(scratch, "send-cli")
+    os.mkdir(full_dir)
+    os.mkdir(cli_dir)
+    full_dump, cli_dump = os.path.join(full_dir, "dump"), os.path.join(cli_dir, "dump")
+    _, full_wire = on_calculator(vcalc, full_dir, ["--empty", "--dump-memory", full_dump], lambda port, _: full_screen(
+        binary, {"CALCWIRE_LPT1": port}, send_job, [("SENT.92@", data)]))
+    _, cli_wire = on_calculator(vcalc, cli_dir, ["--empty", "--dump-memory", cli_dump], lambda port, _: cli(
+        binary, ["send", sent, "--port", port, "-q"]))
+    names = sorted(os.listdir(full_dump))
+    assert len(names) >= 4, names  # three variables and the listing
+    assert names == sorted(os.listdir(cli_dump)), (names, os.listdir(cli_dump))
+    _, mismatch, errors = filecmp.cmpfiles(full_dump, cli_dump, names, shallow=False)
+    assert not mismatch and not errors, (mismatch, errors)
+    assert_same_wire(full_wire, cli_wire, "send", data_bytes(data))
 
 
 def test(binary):
     vcalc = os.path.abspath(sys.argv[2])
     scratch = tempfile.mkdtemp(prefix="calcwire-same-")
     try:
-        written = full_screen(binary, {"CALCWIRE_LPT1": "virtual"}, receive_job)["FULL.92@"]
-        target = os.path.join(scratch, "cli.92@")
-        subprocess.run([binary, "receive", target, "--port", "virtual", "--description", DESCRIPTION, "-q"],
-                       check=True, timeout=DEFAULT_LIMIT, stdin=subprocess.DEVNULL)
-        with open(target, "rb") as f:
-            assert f.read() == written, "calcwire receive wrote another file than the receive job"
-
         data = group_file()
-        full_dir = os.path.join(scratch, "full")
-        cli_dir = os.path.join(scratch, "cli")
-        os.mkdir(full_dir)
-        os.mkdir(cli_dir)
-        full_dump = calculator_after(vcalc, full_dir, lambda port: full_screen(
-            binary, {"CALCWIRE_LPT1": port}, send_job, [("SENT.92@", data)]))
-        sent = os.path.join(scratch, "SENT.92@")
-        with open(sent, "wb") as f:
-            f.write(data)
-        cli_dump = calculator_after(vcalc, cli_dir, lambda port: subprocess.run(
-            [binary, "send", sent, "--port", port, "-q"], check=True, timeout=DEFAULT_LIMIT, stdin=subprocess.DEVNULL))
-        names = sorted(os.listdir(full_dump))
-        assert len(names) >= 4, names  # three variables and the listing
-        assert names == sorted(os.listdir(cli_dump)), (names, os.listdir(cli_dump))
-        _, mismatch, errors = filecmp.cmpfiles(full_dump, cli_dump, names, shallow=False)
-        assert not mismatch and not errors, (mismatch, errors)
+        test_receive(binary, vcalc, scratch, data)
+        test_send(binary, vcalc, scratch, data)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 

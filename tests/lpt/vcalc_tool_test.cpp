@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +127,72 @@ TEST(VcalcTool, PlaysTheSameTi92AsTheInProcessDevice) {
   const auto listing = lpt_test::file_bytes(dir.file("memory/memory.txt"));
   EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'),
             static_cast<long>(vcalc::sample_variables().size() + 1));
+}
+
+std::string record_of(const std::string& path) {
+  const auto bytes = lpt_test::file_bytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+// What the record should say of a transcript: its bytes one a line, with the
+// way each went, hex in lower case.
+std::string as_record(const std::vector<std::string>& transcript) {
+  std::string text;
+  for (const std::string& line : transcript) {
+    for (std::size_t at = 2; at + 2 <= line.size(); at += 3) {
+      text += line[0];
+      text += ' ';
+      text += static_cast<char>(std::tolower(static_cast<unsigned char>(line[at])));
+      text += static_cast<char>(std::tolower(static_cast<unsigned char>(line[at + 1])));
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+// Every job of a TI-92, both ways, exactly as the PC's side moved the bytes.
+TEST(VcalcTool, RecordsTheConversationAsThePcMovedIt) {
+  lpt_test::TempDir dir;
+  auto pc_device = open_pc(dir.file("cable"));
+  ASSERT_TRUE(pc_device);
+  VcalcTool tool({"cable:" + dir.file("cable"), "--listen-ms", "20", "--record", dir.file("record")});
+  ASSERT_TRUE(tool.running());
+  const auto transcript = every_job(*pc_device, PcHandshake::kUnlimitedPolls, [&] { tool.signal(SIGUSR1); });
+  ASSERT_EQ(tool.terminate(), 0);
+  ASSERT_GT(transcript.size(), 10u);
+  EXPECT_EQ(record_of(dir.file("record")), as_record(transcript));
+}
+
+TEST(VcalcTool, RecordsAScriptsBytesOfEveryValue) {
+  lpt_test::TempDir dir;
+  auto pc_device = open_pc(dir.file("cable"));
+  ASSERT_TRUE(pc_device);
+  VcalcTool tool({"cable:" + dir.file("cable"), "--echo", "--record", dir.file("record")});
+  ASSERT_TRUE(tool.running());
+  PcHandshake pc(*pc_device, PcHandshake::kUnlimitedPolls);
+  std::vector<std::string> transcript;
+  char line[16];
+  for (uint8_t byte : every_byte_value()) {
+    ASSERT_TRUE(pc.put(byte));
+    ASSERT_EQ(pc.get(), std::optional<uint8_t>(byte));
+    std::snprintf(line, sizeof line, "> %02X", byte);
+    transcript.push_back(line);
+    std::snprintf(line, sizeof line, "< %02X", byte);
+    transcript.push_back(line);
+  }
+  ASSERT_EQ(tool.terminate(), 0);
+  EXPECT_EQ(record_of(dir.file("record")), as_record(transcript));
+}
+
+// A record it could not write would only show after the whole session.
+TEST(VcalcTool, StopsAtOnceAtARecordItCannotWrite) {
+  lpt_test::TempDir dir;
+  VcalcTool tool({"cable:" + dir.file("cable"), "--record", dir.file("none/record")}, dir.file("errors"));
+  ASSERT_TRUE(tool.running());
+  EXPECT_EQ(tool.exit_status(), 2);
+  const std::string said = record_of(dir.file("errors"));
+  EXPECT_NE(said.find(dir.file("none/record")), std::string::npos) << said;
+  EXPECT_EQ(::access(dir.file("cable").c_str(), F_OK), -1) << "no cable made for a session that cannot be recorded";
 }
 
 // A group file written here from the PC's side: per entry n + 4, the header's

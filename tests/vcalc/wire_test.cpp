@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "vcalc/calculator.h"
 #include "vcalc/line_end.h"
 #include "vcalc/script.h"
+#include "vcalc/ti92.h"
+#include "vcalc/wire_record.h"
 
 namespace {
 
@@ -60,6 +63,22 @@ class WireTest : public ::testing::Test {
     EXPECT_EQ(end.calc_pulls, 0) << "calculator releases after the acknowledgement";
     pc_pulls(0);
     return line == kD0Line ? 1 : 0;
+  }
+
+  uint8_t pc_takes_byte() {
+    int value = 0;
+    for (int bit = 0; bit < 8; ++bit) value |= pc_takes_bit() << bit;
+    return static_cast<uint8_t>(value);
+  }
+
+  // The PC's side of the low `bits` bits of a byte it sends.
+  void pc_gives_bits(uint8_t value, int bits) {
+    for (int bit = 0; bit < bits; ++bit, value >>= 1) {
+      const uint8_t line = (value & 1) ? kD0Line : kD1Line;
+      pc_pulls(line);
+      EXPECT_EQ(end.calc_pulls, line ^ kBothLines) << "calculator acknowledges bit " << bit;
+      pc_pulls(0);
+    }
   }
 
   HandMovedPc end;
@@ -259,6 +278,80 @@ TEST_F(WireTest, APauseBeyondTheClocksEndDoesNotWrapRound) {
   end.clock = 1'000'000;
   calc.poll();
   EXPECT_EQ(end.calc_pulls, kBothLines);
+}
+
+using Direction = vcalc::WireRecord::Direction;
+using Entry = vcalc::WireRecord::Entry;
+// However slowly a loaded machine runs the test's side.
+constexpr std::chrono::hours kNoGivingUp{24};
+
+TEST_F(WireTest, RecordsEveryWholeByteInOrderWithTheWayItWent) {
+  vcalc::WireRecord record;
+  calc.wire().record_to(&record);
+  calc.set_give_up_after(kNoGivingUp);
+  auto& script = calc.emplace_behaviour<vcalc::Script>();
+  script.receive(1).send({0x89, 0x56}).echo(1);
+  calc.poll();
+  pc_gives_bits(0x3A, 8);
+  EXPECT_EQ(pc_takes_byte(), 0x89);
+  EXPECT_EQ(pc_takes_byte(), 0x56);
+  pc_gives_bits(0xF0, 8);
+  EXPECT_EQ(pc_takes_byte(), 0xF0);
+  ASSERT_TRUE(calc.finished());
+
+  const std::vector<Entry> expected{{Direction::kFromPc, 0x3A},
+                                    {Direction::kToPc, 0x89},
+                                    {Direction::kToPc, 0x56},
+                                    {Direction::kFromPc, 0xF0},
+                                    {Direction::kToPc, 0xF0}};
+  EXPECT_EQ(record.entries(), expected);
+  EXPECT_EQ(record.text(), "> 3a\n< 89\n< 56\n> f0\n< f0\n");
+}
+
+// A byte is in the record once its last bit is done, and a byte cut off
+// before that never is.
+TEST_F(WireTest, RecordLeavesOutAByteCutOffBeforeItsLastBit) {
+  vcalc::WireRecord record;
+  calc.wire().record_to(&record);
+  calc.set_give_up_after(kNoGivingUp);
+  auto& sending = calc.emplace_behaviour<vcalc::Script>();
+  sending.send({0xA5}).stop_sending_after(0xFF, 7);
+  calc.poll();
+  for (int bit = 0; bit < 7; ++bit) pc_takes_bit();
+  EXPECT_TRUE(record.entries().empty()) << "seven bits of the first byte are no byte yet";
+  pc_takes_bit();
+  for (int bit = 0; bit < 7; ++bit) pc_takes_bit();
+  ASSERT_EQ(sending.steps_done(), 1u);
+  EXPECT_EQ(record.text(), "< a5\n");
+
+  auto& receiving = calc.emplace_behaviour<vcalc::Script>();
+  receiving.receive(1).stop_receiving_after(7);
+  calc.poll();
+  pc_gives_bits(0x0C, 8);
+  pc_gives_bits(0xFF, 7);
+  pc_pulls(kD0Line);  // the eighth bit begins and is never acknowledged
+  EXPECT_EQ(end.calc_pulls, 0);
+  EXPECT_EQ(record.text(), "< a5\n> 0c\n");
+}
+
+// The TI-92's packets go through the same bytes: a ready check and its
+// acknowledgement, head by head.
+TEST_F(WireTest, RecordSeesTheTi92sPacketsByteForByte) {
+  vcalc::WireRecord record;
+  calc.wire().record_to(&record);
+  calc.set_give_up_after(kNoGivingUp);
+  calc.emplace_behaviour<vcalc::Ti92>();
+  calc.poll();
+  for (uint8_t byte : {0x09, 0x68, 0x00, 0x00}) pc_gives_bits(byte, 8);
+  std::vector<uint8_t> answer;
+  for (int i = 0; i < 4; ++i) answer.push_back(pc_takes_byte());
+  ASSERT_EQ(answer, (std::vector<uint8_t>{0x89, 0x56, 0x00, 0x00}));
+  EXPECT_EQ(record.text(), "> 09\n> 68\n> 00\n> 00\n< 89\n< 56\n< 00\n< 00\n");
+
+  calc.wire().record_to(nullptr);
+  for (uint8_t byte : {0x09, 0x68, 0x00, 0x00}) pc_gives_bits(byte, 8);
+  for (int i = 0; i < 4; ++i) pc_takes_byte();
+  EXPECT_EQ(record.entries().size(), 8u) << "nothing added once the record is unset";
 }
 
 }  // namespace
