@@ -7,6 +7,8 @@
 // in an IPC namespace of its own (unshare -i).
 #include "tests/faults/vti_fixtures.h"
 
+#include <ostream>
+
 namespace faults {
 namespace {
 
@@ -71,6 +73,9 @@ struct Strike {
   uint64_t byte;
   WatchedByteCable::Hand hand;
 };
+
+// The case's name in test listings, instead of the bytes of the object.
+void PrintTo(const Strike& strike, std::ostream* out) { *out << strike.what; }
 
 class VtiStrikeTest : public VtiLinkTest, public ::testing::WithParamInterface<Strike> {};
 
