@@ -176,8 +176,6 @@ Measured over_vti(const Job& job, const std::string& file) {
   clock.reset();
   const bool done = run_job(job, file);
   const Measured measured{clock.bytes_per_second(), clock.bytes(), 0};
-  // The calculator's end goes first: the library's state for the link is
-  // left to this process's end, which closes last.
   bench::stop_vcalc(vcalc);
   platform::attach_lpt(0, nullptr);
   if (!done) fail(std::string(job.what) + " over the virtual link did not complete");
