@@ -10,7 +10,7 @@
 namespace bench {
 
 // Starts `program` with `args`, its standard streams on /dev/null; -1 when the
-// fork failed.
+// start failed.
 pid_t spawn_vcalc(const std::string& program, const std::vector<std::string>& args);
 
 // Waits until `pid` catches SIGUSR1 (its SEND key), which it does once its
