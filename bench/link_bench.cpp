@@ -27,6 +27,7 @@
 #include "bench/vcalc_process.h"
 #include "bench/wire_clock.h"
 #include "link/getvar.h"
+#include "link/groupfile.h"
 #include "link/scrdump.h"
 #include "link/sendvar.h"
 #include "link/silent.h"
@@ -487,7 +488,7 @@ IdleWait receive_wait(bench::FirstAnswer& answer, const std::function<void()>& p
     }
   });
   char name[] = "IDLE.92@";
-  char description[] = "idle";
+  char description[GROUP_DESCRIPTION_LENGTH + 1] = "idle";  // the header takes the whole field
   getvar(name, description);
   presser.join();
   return wait;
