@@ -24,8 +24,10 @@
 #include "app/menu.h"
 #include "bench/bench_support.h"
 #include "bench/first_answer.h"
+#include "bench/vcalc_process.h"
 #include "bench/wire_clock.h"
 #include "link/getvar.h"
+#include "link/groupfile.h"
 #include "link/scrdump.h"
 #include "link/sendvar.h"
 #include "link/silent.h"
@@ -100,17 +102,8 @@ struct Vcalc {
 
 Vcalc start_vcalc(const std::string& cable, std::vector<std::string> options) {
   unlink(cable.c_str());
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<std::string> args{CALCWIRE_VCALC_PATH, "cable:" + cable};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    freopen("/dev/null", "w", stdout);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  options.insert(options.begin(), "cable:" + cable);
+  const pid_t pid = bench::spawn_vcalc(CALCWIRE_VCALC_PATH, options);
   // It is ready once it has made the cable file.
   for (int i = 0; i < 2000 && access(cable.c_str(), F_OK) != 0; ++i) usleep(1000);
   usleep(100000);
@@ -119,9 +112,7 @@ Vcalc start_vcalc(const std::string& cable, std::vector<std::string> options) {
 
 void stop_vcalc(Vcalc& v) {
   if (v.pid <= 0) return;
-  kill(v.pid, SIGTERM);
-  int status = 0;
-  waitpid(v.pid, &status, 0);
+  bench::stop_vcalc(v.pid);
   unlink(v.cable.c_str());
   v.pid = -1;
 }
@@ -497,7 +488,7 @@ IdleWait receive_wait(bench::FirstAnswer& answer, const std::function<void()>& p
     }
   });
   char name[] = "IDLE.92@";
-  char description[] = "idle";
+  char description[GROUP_DESCRIPTION_LENGTH + 1] = "idle";  // the header takes the whole field
   getvar(name, description);
   presser.join();
   return wait;

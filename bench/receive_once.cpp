@@ -19,6 +19,7 @@
 #include "bench/display_timer.h"
 #include "bench/wire_clock.h"
 #include "link/getvar.h"
+#include "link/groupfile.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/lpt/virtual_device.h"
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   lpt_out = platform::kLptBases[0];
 
   char name[] = "BENCH.92@";
-  char description[] = "benchmark";
+  char description[GROUP_DESCRIPTION_LENGTH + 1] = "benchmark";  // the header takes the whole field
   int code = getvar(name, description);
   unlink(name);
   std::FILE* out = std::fopen(result.c_str(), "w");

@@ -28,25 +28,42 @@ def figure(what, value, unit, target, verdict):
     print("  %-50s %10.4g %-8s %s" % (what, value, unit, verdict), file=sys.stderr, flush=True)
 
 
-def run_link_bench(build):
-    program = os.path.join(build, "bench", "calcwire-bench")
-    output = subprocess.run([program], stdout=subprocess.PIPE, text=True, check=True).stdout
+def figures_of(command):
+    output = subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout
     for line in output.splitlines():
         parts = line.split("\t")
         if len(parts) == 6 and parts[0] == "FIGURE":
             figure(parts[1], float(parts[2]), parts[3], parts[4], parts[5])
+
+
+def run_link_bench(build):
+    figures_of([os.path.join(build, "bench", "calcwire-bench")])
+
+
+# --- The virtual link beside the two-wire cable ---------------------------
+
+
+def vti_available():
+    """The virtual link needs an IPC namespace of its own for every run: its
+    shared memory has fixed keys."""
+    try:
+        return subprocess.run(["unshare", "-i", "true"], stderr=subprocess.DEVNULL).returncode == 0
+    except FileNotFoundError:
+        return False
+
+
+def virtual_link(build):
+    program = os.path.join(build, "bench", "calcwire-bench-vti")
+    jobs = subprocess.run([program, "--jobs"], stdout=subprocess.PIPE, text=True, check=True).stdout.split()
+    for job in jobs + ["wait"]:
+        figures_of(["unshare", "-i", program, job])
 
 
 # --- The send list in a directory of many group files ---------------------
 
 
 def send_list(build):
-    program = os.path.join(build, "bench", "calcwire-bench-send-list")
-    output = subprocess.run([program], stdout=subprocess.PIPE, text=True, check=True).stdout
-    for line in output.splitlines():
-        parts = line.split("\t")
-        if len(parts) == 6 and parts[0] == "FIGURE":
-            figure(parts[1], float(parts[2]), parts[3], parts[4], parts[5])
+    figures_of([os.path.join(build, "bench", "calcwire-bench-send-list")])
 
 # ---------------------------------------------------------------------------
 
@@ -246,6 +263,10 @@ def main():
     where = machine()
     print("running the benchmarks (about five minutes) ...", file=sys.stderr, flush=True)
     run_link_bench(build)
+    if vti_available():
+        virtual_link(build)
+    else:
+        print("unshare -i is refused here: the virtual link's figures are left out", file=sys.stderr)
     first_calibrations(build)
     send_list(build)
     command_first_byte(build)
