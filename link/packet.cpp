@@ -25,11 +25,6 @@ bool drop_data_and_checksum(uint16_t length) {
   return true;
 }
 
-// A byte cable is handed a packet whole, in runs of at most this many bytes:
-// between runs the progress bar moves and the keyboard is looked at, and a run
-// goes well within a cable's call time-out even at a slow cable's speed.
-constexpr uint32_t kCableRun = 256;
-
 // Where a packet goes whole: on a byte cable, in a transfer not yet aborted
 // (the bytes an aborted job still sends go one by one, as they always did).
 bool goes_whole() { return abortcode == 0 && port_moves_bytes(lpt_out); }
@@ -90,7 +85,7 @@ void send_packet_whole(const tPacket& packet) {
   };
   while (sent < total) {
     show_progress(sent);
-    const uint32_t run = total - sent < kCableRun ? total - sent : kCableRun;
+    const uint32_t run = total - sent < CABLE_RUN ? total - sent : uint32_t(CABLE_RUN);
     sent += put92_block(bytes + sent, run);
     if (abortcode) break;
   }
