@@ -208,9 +208,17 @@ void earlier_bar() {
   updateprogress(1, 2);
 }
 
+void send_data_packet() {
+  std::vector<unsigned char> data = data_bytes();
+  tPacket packet{PC_ID, CMD_DATA, kLength, data.data(), 0xBEEF};
+  send_packet(&packet);
+}
+
 struct Ending {
   const char* name;
   std::size_t byte;  // the byte about to go when ESC comes or the cable breaks
+  void (*send)() = send_data_packet;
+  bool pair = false;  // the next byte still goes, as it does byte by byte
 };
 
 class CableEndingTest : public CablePacketsTest, public ::testing::WithParamInterface<Ending> {
@@ -237,10 +245,8 @@ class CableEndingTest : public CablePacketsTest, public ::testing::WithParamInte
       if (phase == kEscTyped && platform::headless::pending_keys() == 0) phase = kGoingOn;
       return phase == kEscTyped;
     });
-    std::vector<unsigned char> data = data_bytes();
-    tPacket packet{PC_ID, CMD_DATA, kLength, data.data(), 0xBEEF};
     earlier_bar();
-    send_packet(&packet);
+    GetParam().send();
     EXPECT_EQ(abortcode, 1);
     EXPECT_GE(phase, kEscTyped);
     EXPECT_EQ(platform::headless::pending_keys(), 0u);
@@ -255,10 +261,8 @@ class CableEndingTest : public CablePacketsTest, public ::testing::WithParamInte
     } else {
       c.esc_before_byte(GetParam().byte);
     }
-    std::vector<unsigned char> data = data_bytes();
-    tPacket packet{PC_ID, CMD_DATA, kLength, data.data(), 0xBEEF};
     earlier_bar();
-    send_packet(&packet);
+    GetParam().send();
     EXPECT_EQ(abortcode, 1);
     EXPECT_EQ(platform::headless::pending_keys(), 0u);
     return bottom_row();
@@ -274,9 +278,7 @@ TEST_P(CableEndingTest, EscLeavesTheBytesAndTheBottomRowAsOverTwoWires) {
   ASSERT_GE(cable->taken().size(), byte);
   EXPECT_EQ(Bytes(cable->taken().begin(), cable->taken().begin() + std::ptrdiff_t(byte)),
             Bytes(wire_got.begin(), wire_got.begin() + std::ptrdiff_t(std::min(byte, wire_got.size()))));
-  // The length's and the checksum's high byte still go after their low one.
-  const bool pair = byte == 2 || byte == 4 + kLength;
-  EXPECT_EQ(cable->taken().size(), pair ? byte + 1 : byte);
+  EXPECT_EQ(cable->taken().size(), GetParam().pair ? byte + 1 : byte);
   EXPECT_EQ(row, wire_row);
 }
 
@@ -285,20 +287,26 @@ TEST_P(CableEndingTest, ABrokenCableLeavesTheBottomRowAsEscDoes) {
   const Bytes wire_row = two_wire_reference(wire_got);
   clrscr();
   const Bytes row = on_cable(true);
-  const bool pair = GetParam().byte == 2 || GetParam().byte == 4 + kLength;
-  EXPECT_EQ(cable->taken().size(), pair ? GetParam().byte + 1 : GetParam().byte);
+  EXPECT_EQ(cable->taken().size(), GetParam().pair ? GetParam().byte + 1 : GetParam().byte);
   EXPECT_EQ(test::occurrences(test::screen_text(), "    LINK ERROR: the test broke the cable"), 1)
       << test::screen_text();
   EXPECT_EQ(row, wire_row);
 }
 
+void send_eot() { sendeot(300); }
+
+// The length's and the checksum's high byte still go after their low one.
 INSTANTIATE_TEST_SUITE_P(Bytes, CableEndingTest,
-                         ::testing::Values(Ending{"Command", 1}, Ending{"LengthLowByte", 2},
+                         ::testing::Values(Ending{"Command", 1}, Ending{"LengthLowByte", 2, send_data_packet, true},
                                            Ending{"LengthHighByte", 3}, Ending{"FirstDataByte", 4},
                                            Ending{"InsideTheFirstRun", 200}, Ending{"FirstByteOfTheSecondRun", 256},
                                            Ending{"InsideTheSecondRun", 300}, Ending{"FirstByteOfTheLastRun", 512},
-                                           Ending{"ChecksumLowByte", 4 + kLength},
-                                           Ending{"ChecksumHighByte", 5 + kLength}),
+                                           Ending{"ChecksumLowByte", 4 + kLength, send_data_packet, true},
+                                           Ending{"ChecksumHighByte", 5 + kLength},
+                                           Ending{"AckCommand", 1, sendack}, Ending{"AckLengthLowByte", 2, sendack},
+                                           Ending{"EotCommand", 1, send_eot},
+                                           Ending{"EotCountLowByte", 2, send_eot, true},
+                                           Ending{"EotCountHighByte", 3, send_eot}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // ESC typed while the cable takes a run stops the packet before the next.
