@@ -1,7 +1,10 @@
 #include "link/packet.h"
 
+#include <cstring>
+
 #include "link/wire.h"
 #include "platform/console.h"
+#include "platform/hardware.h"
 #include "userint/userint.h"
 
 namespace {
@@ -22,14 +25,77 @@ bool drop_data_and_checksum(uint16_t length) {
   return true;
 }
 
+// Where a packet goes whole: on a byte cable, in a transfer not yet aborted
+// (the bytes an aborted job still sends go one by one, as they always did).
+bool goes_whole() { return abortcode == 0 && port_moves_bytes(lpt_out); }
+
+// The four bytes of a head on a byte cable. As byte by byte, the high byte of
+// the length still goes when the transfer ended at its low byte.
+void send_head_whole(const uint8_t head[4], bool length_pair) {
+  const uint32_t went = put92_block(head, 4);
+  if (went == 2 && length_pair) put92(char(head[3]));
+}
+
 // Sends the four bytes of a fixed packet, stopping at the first byte after
 // which the user has aborted.
 void send_fixed(uint8_t command) {
   const uint8_t bytes[4] = {PC_ID, command, 0, 0};
+  if (goes_whole()) {
+    send_head_whole(bytes, false);
+    return;
+  }
   for (uint8_t b : bytes) {
     put92(char(b));
     if (abortcode) return;
   }
+}
+
+// The packet's bytes as they travel, for a byte cable: head, data, checksum.
+uint8_t whole_packet[4 + 0xFFFF + 2];
+
+// send_packet on a byte cable. The screen ends as after the bytes one by one:
+// the bar is reset once the head has gone and then counts every data byte up
+// to the one at which the transfer ended, and the "T" lamp stays lit for that
+// byte.
+void send_packet_whole(const tPacket& packet) {
+  const uint16_t length = packet.data_length;
+  uint8_t* bytes = whole_packet;
+  bytes[0] = packet.calc_type;
+  bytes[1] = packet.command;
+  bytes[2] = uint8_t(length & 0xFF);
+  bytes[3] = uint8_t(length >> 8);
+  uint32_t total = 4;
+  if (length != 0) {
+    std::memcpy(bytes + 4, packet.data, length);
+    total += length;
+    bytes[total++] = uint8_t(packet.checksum & 0xFF);
+    bytes[total++] = uint8_t(packet.checksum >> 8);
+  }
+  uint32_t sent = 0;
+  bool bar_reset = false;
+  // The bar as it stands, byte by byte, just before the byte at `next` goes.
+  auto show_progress = [&](uint32_t next) {
+    if (next < 4) return;
+    if (!bar_reset) {
+      clearprogress();
+      bar_reset = true;
+      if (abortcode) tx(1);  // clearing darkened the lamp of the byte that did not go
+    }
+    if (length != 0) updateprogress(int(next - 3 < length ? next - 3 : length), length);
+  };
+  while (sent < total) {
+    show_progress(sent);
+    const uint32_t run = total - sent < CABLE_RUN ? total - sent : uint32_t(CABLE_RUN);
+    sent += put92_block(bytes + sent, run);
+    if (abortcode) break;
+  }
+  if (abortcode && sent == 2) {
+    put92(char(bytes[3]));  // the length's high byte after its low one
+    return;
+  }
+  show_progress(sent);
+  // The checksum's high byte after its low one.
+  if (abortcode && length != 0 && sent == total - 2) put92(char(bytes[total - 1]));
 }
 
 }  // namespace
@@ -77,6 +143,10 @@ void get_packet(tPacket* packet) {
 }
 
 void send_packet(tPacket* packet) {
+  if (goes_whole()) {
+    send_packet_whole(*packet);
+    return;
+  }
   put92(char(packet->calc_type));
   if (abortcode) return;
   put92(char(packet->command));
@@ -102,6 +172,11 @@ void sendack() { send_fixed(CMD_ACK); }
 void askfordata() { send_fixed(CMD_ASKFORDATA); }
 
 void sendeot(uint16_t bytessent) {
+  if (goes_whole()) {
+    const uint8_t bytes[4] = {PC_ID, CMD_EOT, uint8_t(bytessent & 0xFF), uint8_t(bytessent >> 8)};
+    send_head_whole(bytes, true);
+    return;
+  }
   put92(char(PC_ID));
   if (abortcode) return;
   put92(char(CMD_EOT));

@@ -39,6 +39,12 @@ constexpr uint8_t TYPE_FOLDER = 0x1F;
 // Spare bytes that get_packet allocates beyond the received length.
 constexpr std::size_t PACKET_SLACK = 10;
 
+// A cable that moves whole bytes is handed each packet the PC sends whole, in
+// runs of at most this many bytes: between runs the progress bar moves and
+// the keyboard is looked at, and a run goes well within a cable's call
+// time-out even at a slow cable's speed.
+constexpr std::size_t CABLE_RUN = 256;
+
 // True for the commands whose length is followed by that many data bytes and
 // a checksum (variable header, data, refusal, requests, and any command not
 // known).

@@ -151,21 +151,25 @@ __attribute__((noinline)) void cable_broke() {
 }
 
 // A byte cable takes and gives whole bytes; the keyboard is looked at before
-// each and every few milliseconds while one is awaited.
-__attribute__((noinline)) int put_byte_on_cable(uint8_t value) {
+// each and every few milliseconds while one is awaited. A run of bytes goes in
+// as few calls as the cable takes, the keyboard looked at before each call:
+// a call that took only part of them leaves the rest for the next.
+__attribute__((noinline)) uint32_t put_bytes_on_cable(const uint8_t* bytes, uint32_t count) {
   tx(1);
-  for (;;) {
-    if (user_aborted()) return 0;
-    const int sent = port_send_bytes(lpt_out, &value, 1);
-    if (sent > 0) break;
-    if (sent < 0) {
+  uint32_t sent = 0;
+  while (sent < count) {
+    if (user_aborted()) return sent;
+    const uint32_t left = count - sent;
+    const int took = port_send_bytes(lpt_out, bytes + sent, uint16_t(left < 0xFFFF ? left : 0xFFFF));
+    if (took < 0) {
       cable_broke();
-      return 0;
+      return sent;
     }
+    sent += uint32_t(took);
   }
   tx(0);
   byte_done();
-  return 1;
+  return sent;
 }
 
 __attribute__((noinline)) unsigned char get_byte_from_cable() {
@@ -231,7 +235,10 @@ void rx(int i) { pokeb(kTextSegment, kRxAttribute, i ? 0x0A : 0x08); }
 
 int put92(char data) {
   if (!may_start_byte()) return 0;
-  if (port_moves_bytes(lpt_out)) return put_byte_on_cable(uint8_t(data));
+  if (port_moves_bytes(lpt_out)) {
+    const uint8_t value = uint8_t(data);
+    return put_bytes_on_cable(&value, 1) == 1 ? 1 : 0;
+  }
   uint8_t bits = uint8_t(data);
   tx(0);
   for (int bit = 0; bit < 8; ++bit) {
@@ -253,6 +260,11 @@ int put92(char data) {
   tx(0);
   byte_done();
   return 1;
+}
+
+uint32_t put92_block(const uint8_t* bytes, uint32_t count) {
+  if (count == 0 || !may_start_byte()) return 0;
+  return put_bytes_on_cable(bytes, count);
 }
 
 void abandon_exchange() {

@@ -22,6 +22,13 @@ void rx(int i);
 int put92(char data);
 unsigned char get92();
 unsigned char get92fast();
+// On a port whose cable moves whole bytes (port_moves_bytes): `count` bytes
+// as put92 sends them one after another, with the same looks for ESC, the
+// same "T" lamp and the same end after ESC or a broken cable, but in as few
+// calls to the cable as it takes them. Returns how many went: fewer than
+// `count` only when the transfer ended (abortcode says so); the byte at that
+// place is the one that did not go.
+uint32_t put92_block(const uint8_t* bytes, uint32_t count);
 
 // The pause loop that follows each bit: counts `passes` passes. The delay
 // calibration times this very loop. It has a file of its own (pause.cpp), so

@@ -31,7 +31,13 @@ bool port_moves_bytes(uint16_t port) { return cable_at(port) != nullptr; }
 
 int port_send_bytes(uint16_t port, const uint8_t* data, uint16_t count) {
   ByteCable* cable = cable_at(port);
-  return cable ? answer(cable->send(data, count)) : -1;
+  if (!cable) return -1;
+  std::size_t taken = 0;
+  const int result = answer(cable->send(data, count, taken));
+  if (result <= 0) return result;
+  // Never more than it was given; a cable done with none of them has taken
+  // nothing yet.
+  return int(taken < count ? taken : count);
 }
 
 int port_receive_byte(uint16_t port, uint8_t* byte) {

@@ -27,9 +27,10 @@ void bios_setcursorshape(uint8_t start_line, uint8_t end_line);
 // A port whose cable moves whole bytes (USB, serial, an emulator's link)
 // instead of two lines; its registers do nothing. These are its bytes:
 // - port_moves_bytes: whether the port at `port` (its base) is such a cable;
-// - port_send_bytes: sends them all, 1; 0 when the far end took none of them
-//   within a short while (look at the keyboard and call again); -1 when the
-//   cable broke;
+// - port_send_bytes: sends them from the first, and says how many went (1 to
+//   `count`; the rest is for the next call); 0 when the far end took none of
+//   them within a short while (look at the keyboard and call again); -1 when
+//   the cable broke;
 // - port_receive_byte: 1 and a byte that came; 0 after a few milliseconds
 //   without one; -1 when the cable broke;
 // - port_drop_bytes: throws away what came and was not taken;

@@ -13,10 +13,11 @@ class ByteCable {
   enum class Result { kDone, kNothingYet, kBroken };
 
   virtual ~ByteCable() = default;
-  // Sends all `count` bytes, or kNothingYet when the far end has taken none
-  // of them within a short while (the caller looks at the keyboard and tries
-  // again), or kBroken.
-  virtual Result send(const uint8_t* data, std::size_t count) = 0;
+  // Sends the bytes from the first: kDone with `taken` (1 to `count`) of them
+  // gone, the rest for the next call; kNothingYet when the far end has taken
+  // none of them within a short while (the caller looks at the keyboard and
+  // tries again); or kBroken.
+  virtual Result send(const uint8_t* data, std::size_t count, std::size_t& taken) = 0;
   // One byte that has come, or kNothingYet after waiting a few milliseconds
   // without one, or kBroken.
   virtual Result receive(uint8_t& byte) = 0;

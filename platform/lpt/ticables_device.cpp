@@ -15,6 +15,11 @@ namespace {
 // that a far end that takes nothing sends the caller back to the keyboard
 // soon; a send that times out is simply tried again.
 constexpr unsigned kCallTimeoutTenths = 2;
+// A block's time-out, the library's own default: the far end takes a packet
+// it has begun without pausing, and the library does not say how much of a
+// block went before a time-out, so one ends the transfer; a long one keeps a
+// far end that is merely slow for a moment (a loaded machine) from doing so.
+constexpr unsigned kBlockTimeoutTenths = DFLT_TIMEOUT;
 // How long receive() looks for a byte before it answers kNothingYet: it spins
 // a little (the other end usually answers within microseconds), then sleeps.
 constexpr auto kSpinFor = std::chrono::microseconds(200);
@@ -110,6 +115,7 @@ bool TicablesDevice::ensure_open(std::string& why) {
   int code = 0;
   if (!cable_.tty.empty()) code = ticables_cable_set_device(handle, cable_.tty.c_str());
   ticables_options_set_timeout(handle, kCallTimeoutTenths);
+  timeout_tenths_ = kCallTimeoutTenths;
   if (code == 0) code = ticables_cable_open(handle);
   if (code != 0) {
     why = reason_for(code);
@@ -133,16 +139,35 @@ ByteCable::Result TicablesDevice::broken(int code) {
   return Result::kBroken;
 }
 
-ByteCable::Result TicablesDevice::send(const uint8_t* data, std::size_t count) {
+void TicablesDevice::use_timeout(unsigned tenths) {
+  if (tenths == timeout_tenths_) return;
+  ticables_options_set_timeout(handle_, tenths);
+  timeout_tenths_ = tenths;
+}
+
+ByteCable::Result TicablesDevice::send(const uint8_t* data, std::size_t count, std::size_t& taken) {
+  taken = 0;
   std::string why;
   if (!ensure_open(why)) {
     fault_ = byte_cable_label(cable_) + ": " + why;
     return Result::kBroken;
   }
+  const bool block = count > 1;
+  use_timeout(block ? kBlockTimeoutTenths : kCallTimeoutTenths);
   // The library takes a non-const buffer but only reads it.
   const int code = ticables_cable_send(handle_, const_cast<uint8_t*>(data), uint32_t(count));
-  if (code == 0) return Result::kDone;
-  if (code == ERROR_WRITE_TIMEOUT) return Result::kNothingYet;
+  if (code == 0) {
+    taken = count;
+    return Result::kDone;
+  }
+  if (code == ERROR_WRITE_TIMEOUT && !block) return Result::kNothingYet;
+  if (code == ERROR_WRITE_TIMEOUT) {
+    // Part of the block may have gone: sending it again could double bytes,
+    // going on could skip some.
+    fault_ = byte_cable_label(cable_) + ": the calculator stopped taking bytes in the middle of a packet";
+    close();
+    return Result::kBroken;
+  }
   return broken(code);
 }
 

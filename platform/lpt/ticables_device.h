@@ -34,7 +34,7 @@ class TicablesDevice final : public Device, private ByteCable {
  private:
   explicit TicablesDevice(const ByteCableName& cable) : cable_(cable) {}
 
-  Result send(const uint8_t* data, std::size_t count) override;
+  Result send(const uint8_t* data, std::size_t count, std::size_t& taken) override;
   Result receive(uint8_t& byte) override;
   void drop_pending() override;
   const std::string& fault() const override { return fault_; }
@@ -45,11 +45,14 @@ class TicablesDevice final : public Device, private ByteCable {
   Result broken(int code);
   // Whether a byte is waiting; false on an error, with it in `code`.
   bool byte_waiting(int& code);
+  // The library's time-out for the next call, in tenths of a second.
+  void use_timeout(unsigned tenths);
 
   ByteCableName cable_;
   _CableHandle* handle_ = nullptr;
   std::string fault_;
   bool quiet_ = false;  // the last receive found nothing
+  unsigned timeout_tenths_ = 0;
 };
 
 }  // namespace platform::lpt

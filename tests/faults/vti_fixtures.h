@@ -192,19 +192,22 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
     hand_ = Hand::kNone;
     return true;
   }
-  Result counted(Result result) {
-    if (result == Result::kDone) ++moved_;
-    return result;
-  }
-  Result send(const uint8_t* data, std::size_t count) override {
+  Result send(const uint8_t* data, std::size_t count, std::size_t& taken) override {
+    taken = 0;
     Result result;
     if (strike(result)) return result;
-    return counted(cable_.send(data, count));
+    // A block that reaches the chosen byte goes only up to it.
+    if (hand_ != Hand::kNone && at_ > moved_ && at_ - moved_ < count) count = std::size_t(at_ - moved_);
+    result = cable_.send(data, count, taken);
+    if (result == Result::kDone) moved_ += taken;
+    return result;
   }
   Result receive(uint8_t& byte) override {
     Result result;
     if (strike(result)) return result;
-    return counted(cable_.receive(byte));
+    result = cable_.receive(byte);
+    if (result == Result::kDone) ++moved_;
+    return result;
   }
   void drop_pending() override { cable_.drop_pending(); }
   const std::string& fault() const override { return fault_.empty() ? cable_.fault() : fault_; }
