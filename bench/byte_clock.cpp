@@ -25,9 +25,9 @@ void ByteClock::moved(std::size_t count) {
   bytes_ += count;
 }
 
-ByteClock::Result ByteClock::send(const uint8_t* data, std::size_t count) {
-  const Result result = cable_.send(data, count);
-  if (result == Result::kDone) moved(count);
+ByteClock::Result ByteClock::send(const uint8_t* data, std::size_t count, std::size_t& taken) {
+  const Result result = cable_.send(data, count, taken);
+  if (result == Result::kDone) moved(taken);
   return result;
 }
 

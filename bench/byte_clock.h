@@ -36,7 +36,7 @@ class ByteClock final : public platform::lpt::Device, private platform::lpt::Byt
   int64_t first_ns() const { return first_ns_.load(); }
 
  private:
-  Result send(const uint8_t* data, std::size_t count) override;
+  Result send(const uint8_t* data, std::size_t count, std::size_t& taken) override;
   Result receive(uint8_t& byte) override;
   void drop_pending() override { cable_.drop_pending(); }
   const std::string& fault() const override { return cable_.fault(); }
