@@ -1,10 +1,14 @@
 #include "platform/lpt/ticables_device.h"
 
 #include <glib.h>
+#include <sys/shm.h>
 #include <ticables.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace platform::lpt {
@@ -19,6 +23,10 @@ constexpr unsigned kCallTimeoutTenths = 2;
 // a little (the other end usually answers within microseconds), then sleeps.
 constexpr auto kSpinFor = std::chrono::microseconds(200);
 constexpr auto kSleepFor = std::chrono::milliseconds(4);
+// A send after this long without a byte moving first looks whether the far
+// end has gone away: bytes in flight never wait that long between two, and a
+// far end cannot be ended and started again in less.
+constexpr auto kQuietBeforeLook = std::chrono::milliseconds(1);
 
 // The library reports through GLib's log; on the program's terminal that
 // would scribble over the screen, and its failures reach the user as our
@@ -84,6 +92,34 @@ std::string advice_for(const ByteCableName& cable) {
   return "";
 }
 
+// The System V shared memory mapped into this process: /proc/self/maps names
+// each mapping "/SYSV<key>", with the segment's id in the inode column.
+std::vector<TicablesDevice::Segment> mapped_segments() {
+  std::vector<TicablesDevice::Segment> found;
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find(" /SYSV") == std::string::npos) continue;
+    std::istringstream fields(line);
+    std::string range, perms, offset, dev;
+    long long inode = -1;
+    if (!(fields >> range >> perms >> offset >> dev >> inode) || inode < 0) continue;
+    found.push_back({std::uintptr_t(std::stoull(range, nullptr, 16)), int(inode)});
+  }
+  return found;
+}
+
+bool same_mapping(const TicablesDevice::Segment& a, const TicablesDevice::Segment& b) {
+  return a.address == b.address && a.id == b.id;
+}
+
+// Removed, or marked to go when its last user leaves: the far end closed.
+bool segment_going(int id) {
+  shmid_ds status{};
+  if (shmctl(id, IPC_STAT, &status) != 0) return true;
+  return (status.shm_perm.mode & SHM_DEST) != 0;
+}
+
 }  // namespace
 
 std::unique_ptr<TicablesDevice> TicablesDevice::open(const ByteCableName& cable, std::string& error) {
@@ -110,6 +146,7 @@ bool TicablesDevice::ensure_open(std::string& why) {
   int code = 0;
   if (!cable_.tty.empty()) code = ticables_cable_set_device(handle, cable_.tty.c_str());
   ticables_options_set_timeout(handle, kCallTimeoutTenths);
+  const std::vector<Segment> before = mapped_segments();
   if (code == 0) code = ticables_cable_open(handle);
   if (code != 0) {
     why = reason_for(code);
@@ -117,6 +154,12 @@ bool TicablesDevice::ensure_open(std::string& why) {
     return false;
   }
   handle_ = handle;
+  segments_.clear();
+  for (const Segment& segment : mapped_segments()) {
+    const auto old = [&](const Segment& other) { return same_mapping(segment, other); };
+    if (std::none_of(before.begin(), before.end(), old)) segments_.push_back(segment);
+  }
+  moved();
   return true;
 }
 
@@ -125,6 +168,22 @@ void TicablesDevice::close() {
   ticables_cable_close(handle_);
   ticables_handle_del(handle_);
   handle_ = nullptr;
+  // The library stops at the first segment it cannot remove (one the far end
+  // removed already) and leaves the others attached: they are let go here.
+  for (const Segment& left : mapped_segments()) {
+    const auto ours = [&](const Segment& segment) { return same_mapping(segment, left); };
+    if (std::any_of(segments_.begin(), segments_.end(), ours)) shmdt(reinterpret_cast<const void*>(left.address));
+  }
+  segments_.clear();
+}
+
+bool TicablesDevice::follow_far_end(std::string& why) {
+  if (!ensure_open(why)) return false;
+  if (std::none_of(segments_.begin(), segments_.end(), [](const Segment& s) { return segment_going(s.id); })) {
+    return true;
+  }
+  close();
+  return ensure_open(why);
 }
 
 ByteCable::Result TicablesDevice::broken(int code) {
@@ -135,13 +194,17 @@ ByteCable::Result TicablesDevice::broken(int code) {
 
 ByteCable::Result TicablesDevice::send(const uint8_t* data, std::size_t count) {
   std::string why;
-  if (!ensure_open(why)) {
+  const bool quiet = std::chrono::steady_clock::now() - last_move_ >= kQuietBeforeLook;
+  if (!(quiet ? follow_far_end(why) : ensure_open(why))) {
     fault_ = byte_cable_label(cable_) + ": " + why;
     return Result::kBroken;
   }
   // The library takes a non-const buffer but only reads it.
   const int code = ticables_cable_send(handle_, const_cast<uint8_t*>(data), uint32_t(count));
-  if (code == 0) return Result::kDone;
+  if (code == 0) {
+    moved();
+    return Result::kDone;
+  }
   if (code == ERROR_WRITE_TIMEOUT) return Result::kNothingYet;
   return broken(code);
 }
@@ -167,6 +230,12 @@ ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
     if (code != 0) return broken(code);
     if (slept) {
       quiet_ = true;
+      // Nothing has come for a while: the far end may have gone, and the
+      // next one is listened for on its own segments.
+      if (!follow_far_end(why)) {
+        fault_ = byte_cable_label(cable_) + ": " + why;
+        return Result::kBroken;
+      }
       return Result::kNothingYet;
     }
     if (quiet_ || std::chrono::steady_clock::now() - start >= kSpinFor) {
@@ -176,7 +245,10 @@ ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
   }
   quiet_ = false;
   code = ticables_cable_recv(handle_, &byte, 1);
-  if (code == 0) return Result::kDone;
+  if (code == 0) {
+    moved();
+    return Result::kDone;
+  }
   if (code == ERROR_READ_TIMEOUT) return Result::kNothingYet;
   return broken(code);
 }

@@ -4,9 +4,11 @@
 // cable's own business); bytes go through byte_cable().
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/lpt/byte_cable.h"
 #include "platform/lpt/byte_cable_name.h"
@@ -31,6 +33,12 @@ class TicablesDevice final : public Device, private ByteCable {
   std::string name() const override { return byte_cable_label(cable_); }
   ByteCable* byte_cable() override { return this; }
 
+  // One System V shared memory segment of a virtual link, as mapped here.
+  struct Segment {
+    std::uintptr_t address;
+    int id;
+  };
+
  private:
   explicit TicablesDevice(const ByteCableName& cable) : cable_(cable) {}
 
@@ -45,9 +53,17 @@ class TicablesDevice final : public Device, private ByteCable {
   Result broken(int code);
   // Whether a byte is waiting; false on an error, with it in `code`.
   bool byte_waiting(int& code);
+  // A virtual link's far end that closes its side removes the segments both
+  // ends share, and one that starts again makes new ones: when ours are
+  // going, the handle is opened again onto the new ones. True when the handle
+  // is open afterwards.
+  bool follow_far_end(std::string& why);
+  void moved() { last_move_ = std::chrono::steady_clock::now(); }
 
   ByteCableName cable_;
   _CableHandle* handle_ = nullptr;
+  std::vector<Segment> segments_;  // those the open attached; none on a real cable
+  std::chrono::steady_clock::time_point last_move_;
   std::string fault_;
   bool quiet_ = false;  // the last receive found nothing
 };

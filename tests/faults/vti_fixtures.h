@@ -102,20 +102,19 @@ class VtiCalculator {
 // or dies in the middle must be another process's. SEND is SIGUSR1.
 class VcalcProcess {
  public:
-  explicit VcalcProcess(const std::vector<std::string>& options = {}) {
-    std::vector<std::string> args = {CALCWIRE_VCALC_PATH, "--vti", "2", "--listen-ms", "20"};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_GT(pid_, 0) << "calcwire-vcalc did not start";
-    EXPECT_TRUE(await_send_key()) << "calcwire-vcalc never got ready for SEND";
+  explicit VcalcProcess(const std::vector<std::string>& options = {}) : options_(options) { start(); }
+  // Another calcwire-vcalc with the same options, after this one has gone.
+  void start_again() {
+    kill_now();
+    start();
+  }
+  // The process ends at once by `signal` (SIGKILL: nothing of its own runs;
+  // SIGTERM: it closes its end of the link as it quits).
+  void vanish(int signal) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
   ~VcalcProcess() { kill_now(); }
   void press_send() {
@@ -145,17 +144,35 @@ class VcalcProcess {
   }
 
  private:
+  void start() {
+    std::vector<std::string> args = {CALCWIRE_VCALC_PATH, "--vti", "2", "--listen-ms", "20"};
+    args.insert(args.end(), options_.begin(), options_.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_GT(pid_, 0) << "calcwire-vcalc did not start";
+    EXPECT_TRUE(await_send_key()) << "calcwire-vcalc never got ready for SEND";
+  }
+
+  std::vector<std::string> options_;
   pid_t pid_ = -1;
 };
 
 // The PC's end, vti:1, with a hand in its bytes: ESC typed as a chosen byte
-// is about to move, or a chosen byte reported as a broken cable.
+// is about to move, or a chosen byte reported as a broken cable, or ESC typed
+// once the program has waited long after a chosen byte.
 class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
  public:
   explicit WatchedByteCable(std::unique_ptr<platform::lpt::Device> inner)
       : inner_(std::move(inner)), cable_(*inner_->byte_cable()) {}
 
-  enum class Hand { kNone, kEsc, kBreak };
+  enum class Hand { kNone, kEsc, kBreak, kEscOnceStuck };
   void arm(uint64_t byte, Hand hand, std::function<void()> just_before = {}) {
     moved_ = 0;
     at_ = byte;
@@ -163,6 +180,17 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
     just_before_ = std::move(just_before);
   }
   bool struck() const { return hand_ == Hand::kNone; }
+  // At `byte`, `just_before` runs and the byte goes on; ESC is typed once the
+  // cable has then answered nothing `answers` times in a row, as a user does
+  // who sees the program wait for a calculator that is not there.
+  void esc_once_stuck(uint64_t byte, unsigned answers, std::function<void()> just_before = {}) {
+    arm(byte, Hand::kEscOnceStuck, std::move(just_before));
+    stuck_limit_ = answers;
+    stuck_ = 0;
+    watching_ = false;
+  }
+  // `call` runs once, when the cable first answers nothing: the program waits.
+  void when_waiting(std::function<void()> call) { when_waiting_ = std::move(call); }
 
   void write_data(uint8_t value) override { inner_->write_data(value); }
   uint8_t read_status() override { return inner_->read_status(); }
@@ -179,6 +207,13 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
       return true;
     }
     esc_pending_ = false;
+    if (hand_ == Hand::kEscOnceStuck) {
+      if (!watching_ && moved_ == at_) {
+        if (just_before_) just_before_();
+        watching_ = true;
+      }
+      return false;
+    }
     if (hand_ == Hand::kNone || moved_ != at_) return false;
     if (just_before_) just_before_();
     if (hand_ == Hand::kEsc) {
@@ -194,6 +229,16 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
   }
   Result counted(Result result) {
     if (result == Result::kDone) ++moved_;
+    if (result == Result::kNothingYet && when_waiting_) std::exchange(when_waiting_, {})();
+    if (watching_) {
+      stuck_ = result == Result::kNothingYet ? stuck_ + 1 : 0;
+      if (stuck_ >= stuck_limit_) {
+        platform::headless::push_key(27);
+        esc_pending_ = true;
+        watching_ = false;
+        hand_ = Hand::kNone;
+      }
+    }
     return result;
   }
   Result send(const uint8_t* data, std::size_t count) override {
@@ -216,6 +261,10 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
   Hand hand_ = Hand::kNone;
   bool esc_pending_ = false;
   std::function<void()> just_before_;
+  std::function<void()> when_waiting_;
+  bool watching_ = false;  // counting the answers of nothing for kEscOnceStuck
+  unsigned stuck_ = 0;
+  unsigned stuck_limit_ = 0;
   std::string fault_;
 };
 
@@ -278,10 +327,10 @@ class VtiLinkTest : public ::testing::Test {
   }
 
   // The PC's end of the link to a calcwire-vcalc process.
-  void plug_in_process() {
+  void plug_in_process(const std::vector<std::string>& options = {}) {
     calc.reset();
     platform::attach_lpt(0, nullptr);
-    process = std::make_unique<VcalcProcess>();
+    process = std::make_unique<VcalcProcess>(options);
     std::string error;
     auto device = platform::lpt::open_device("vti:1", error);
     ASSERT_TRUE(device) << error;
