@@ -19,6 +19,9 @@ constexpr unsigned kCallTimeoutTenths = 1;
 // often; a byte after this long without one moving is always preceded by a
 // look (bytes in flight never wait that long between two).
 constexpr auto kLookEvery = std::chrono::milliseconds(1);
+// How long a PC that has just opened its end may take to set it up (it
+// empties the segments as it starts).
+constexpr auto kSetUpTime = std::chrono::milliseconds(4);
 
 void quiet_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
@@ -55,11 +58,15 @@ bool same_mapping(const VtiPipe::Segment& a, const VtiPipe::Segment& b) {
   return a.address == b.address && a.id == b.id;
 }
 
-// Removed, or marked to go when its last user leaves: the PC closed its end.
-bool segment_going(int id) {
+struct SegmentState {
+  bool going;   // removed, or marked to go when its last user leaves: the PC closed its end
+  bool shared;  // attached by the PC too
+};
+
+SegmentState segment_state(int id) {
   shmid_ds status{};
-  if (shmctl(id, IPC_STAT, &status) != 0) return true;
-  return (status.shm_perm.mode & SHM_DEST) != 0;
+  if (shmctl(id, IPC_STAT, &status) != 0) return {true, false};
+  return {(status.shm_perm.mode & SHM_DEST) != 0, status.shm_nattch >= 2};
 }
 
 }  // namespace
@@ -99,7 +106,8 @@ bool VtiPipe::open_handle(std::string& error) {
     const auto old = [&](const Segment& other) { return same_mapping(segment, other); };
     if (std::none_of(before.begin(), before.end(), old)) segments_.push_back(segment);
   }
-  last_move_ = last_look_ = std::chrono::steady_clock::now();
+  last_look_ = std::chrono::steady_clock::now();
+  last_move_ = {};  // the first byte given looks for the PC
   return true;
 }
 
@@ -121,14 +129,19 @@ VtiPipe::~VtiPipe() { close_handle(); }
 
 bool VtiPipe::follow_pc() {
   last_look_ = std::chrono::steady_clock::now();
-  if (handle_ && std::none_of(segments_.begin(), segments_.end(), [](const Segment& s) {
-        return segment_going(s.id);
-      })) {
-    return true;
+  const auto going = [](const Segment& segment) { return segment_state(segment.id).going; };
+  if (!handle_ || std::any_of(segments_.begin(), segments_.end(), going)) {
+    close_handle();
+    std::string error;
+    if (!open_handle(error)) return false;
   }
-  close_handle();
-  std::string error;
-  return open_handle(error);
+  const auto shared = [](const Segment& segment) { return segment_state(segment.id).shared; };
+  if (!std::all_of(segments_.begin(), segments_.end(), shared)) {
+    pc_came_.reset();
+  } else if (!pc_came_) {
+    pc_came_ = std::chrono::steady_clock::now();
+  }
+  return true;
 }
 
 bool VtiPipe::take(uint8_t& byte) {
@@ -147,6 +160,10 @@ bool VtiPipe::give(uint8_t byte) {
   const auto now = std::chrono::steady_clock::now();
   if (now - last_move_ >= kLookEvery || !handle_) {
     if (!follow_pc()) return false;
+    // Bytes for a PC that is not there yet would be lost: one that opens its
+    // end starts on empty segments. One that has just come is given a moment
+    // to set its end up.
+    if (!pc_came_ || now - *pc_came_ < kSetUpTime) return false;
   }
   if (ticables_cable_send(handle_, &byte, 1) != 0) return false;
   last_move_ = std::chrono::steady_clock::now();

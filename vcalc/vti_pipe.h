@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ class VtiPipe final : public BytePipe {
   void close_handle();
   // A PC that closes its end removes the segments both ends share, and opens
   // new ones when it comes back: when ours are going, the link is opened
-  // again onto the new ones. False when it is not open afterwards.
+  // again onto the new ones. False when it is not open afterwards. Keeps
+  // pc_came_.
   bool follow_pc();
 
   int end_;
@@ -47,6 +49,9 @@ class VtiPipe final : public BytePipe {
   std::vector<Segment> segments_;  // those the open attached
   std::chrono::steady_clock::time_point last_move_;
   std::chrono::steady_clock::time_point last_look_;
+  // When the PC was first seen sharing the segments (long ago for one never
+  // seen away); none while it is away.
+  std::optional<std::chrono::steady_clock::time_point> pc_came_{std::chrono::steady_clock::time_point{}};
 };
 
 }  // namespace vcalc

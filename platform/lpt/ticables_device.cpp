@@ -27,6 +27,9 @@ constexpr auto kSleepFor = std::chrono::milliseconds(4);
 // end has gone away: bytes in flight never wait that long between two, and a
 // far end cannot be ended and started again in less.
 constexpr auto kQuietBeforeLook = std::chrono::milliseconds(1);
+// How long a far end that has just opened its side of a virtual link may take
+// to set it up (it empties the segments as it starts).
+constexpr auto kSetUpTime = std::chrono::milliseconds(4);
 
 // The library reports through GLib's log; on the program's terminal that
 // would scribble over the screen, and its failures reach the user as our
@@ -113,11 +116,15 @@ bool same_mapping(const TicablesDevice::Segment& a, const TicablesDevice::Segmen
   return a.address == b.address && a.id == b.id;
 }
 
-// Removed, or marked to go when its last user leaves: the far end closed.
-bool segment_going(int id) {
+struct SegmentState {
+  bool going;   // removed, or marked to go when its last user leaves: the far end closed
+  bool shared;  // attached by another end too
+};
+
+SegmentState segment_state(int id) {
   shmid_ds status{};
-  if (shmctl(id, IPC_STAT, &status) != 0) return true;
-  return (status.shm_perm.mode & SHM_DEST) != 0;
+  if (shmctl(id, IPC_STAT, &status) != 0) return {true, false};
+  return {(status.shm_perm.mode & SHM_DEST) != 0, status.shm_nattch >= 2};
 }
 
 }  // namespace
@@ -159,7 +166,7 @@ bool TicablesDevice::ensure_open(std::string& why) {
     const auto old = [&](const Segment& other) { return same_mapping(segment, other); };
     if (std::none_of(before.begin(), before.end(), old)) segments_.push_back(segment);
   }
-  moved();
+  last_move_ = {};  // the first send looks for the far end
   return true;
 }
 
@@ -177,13 +184,21 @@ void TicablesDevice::close() {
   segments_.clear();
 }
 
-bool TicablesDevice::follow_far_end(std::string& why) {
+bool TicablesDevice::follow_far_end(std::string& why, bool& far_end_there) {
   if (!ensure_open(why)) return false;
-  if (std::none_of(segments_.begin(), segments_.end(), [](const Segment& s) { return segment_going(s.id); })) {
-    return true;
+  const auto going = [](const Segment& segment) { return segment_state(segment.id).going; };
+  if (std::any_of(segments_.begin(), segments_.end(), going)) {
+    close();
+    if (!ensure_open(why)) return false;
   }
-  close();
-  return ensure_open(why);
+  const auto shared = [](const Segment& segment) { return segment_state(segment.id).shared; };
+  far_end_there = std::all_of(segments_.begin(), segments_.end(), shared);
+  if (!far_end_there) {
+    far_end_came_.reset();
+  } else if (!far_end_came_) {
+    far_end_came_ = std::chrono::steady_clock::now();
+  }
+  return true;
 }
 
 ByteCable::Result TicablesDevice::broken(int code) {
@@ -195,9 +210,17 @@ ByteCable::Result TicablesDevice::broken(int code) {
 ByteCable::Result TicablesDevice::send(const uint8_t* data, std::size_t count) {
   std::string why;
   const bool quiet = std::chrono::steady_clock::now() - last_move_ >= kQuietBeforeLook;
-  if (!(quiet ? follow_far_end(why) : ensure_open(why))) {
+  bool far_end_there = true;
+  if (!(quiet ? follow_far_end(why, far_end_there) : ensure_open(why))) {
     fault_ = byte_cable_label(cable_) + ": " + why;
     return Result::kBroken;
+  }
+  // Bytes for a far end that is not there yet would be lost: one that opens
+  // its side starts on empty segments. One that has just come is given a
+  // moment to set its side up.
+  if (quiet && (!far_end_there || std::chrono::steady_clock::now() - *far_end_came_ < kSetUpTime)) {
+    std::this_thread::sleep_for(kSleepFor);
+    return Result::kNothingYet;
   }
   // The library takes a non-const buffer but only reads it.
   const int code = ticables_cable_send(handle_, const_cast<uint8_t*>(data), uint32_t(count));
@@ -232,7 +255,8 @@ ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
       quiet_ = true;
       // Nothing has come for a while: the far end may have gone, and the
       // next one is listened for on its own segments.
-      if (!follow_far_end(why)) {
+      bool far_end_there = true;
+      if (!follow_far_end(why, far_end_there)) {
         fault_ = byte_cable_label(cable_) + ": " + why;
         return Result::kBroken;
       }

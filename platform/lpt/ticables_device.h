@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,14 +57,18 @@ class TicablesDevice final : public Device, private ByteCable {
   // A virtual link's far end that closes its side removes the segments both
   // ends share, and one that starts again makes new ones: when ours are
   // going, the handle is opened again onto the new ones. True when the handle
-  // is open afterwards.
-  bool follow_far_end(std::string& why);
+  // is open afterwards; `far_end_there` says whether another end shares them.
+  // Keeps far_end_came_.
+  bool follow_far_end(std::string& why, bool& far_end_there);
   void moved() { last_move_ = std::chrono::steady_clock::now(); }
 
   ByteCableName cable_;
   _CableHandle* handle_ = nullptr;
   std::vector<Segment> segments_;  // those the open attached; none on a real cable
   std::chrono::steady_clock::time_point last_move_;
+  // When the far end was first seen sharing the segments (long ago for one
+  // never seen away); none while it is away.
+  std::optional<std::chrono::steady_clock::time_point> far_end_came_{std::chrono::steady_clock::time_point{}};
   std::string fault_;
   bool quiet_ = false;  // the last receive found nothing
 };

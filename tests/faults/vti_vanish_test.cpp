@@ -6,6 +6,7 @@
 // opened again under a calculator that stays.
 // The link is System V shared memory with fixed keys: ctest runs this binary
 // in an IPC namespace of its own (unshare -i).
+#include <cstring>
 #include <optional>
 #include <set>
 
@@ -23,19 +24,91 @@ constexpr unsigned kAnswersBeforeGivingUp = 2500;
 
 enum class Job { kReceive, kSend, kScreenShot };
 
-struct Vanish {
-  std::string what;
-  Job job;
-  int signal;
-  // The byte of the job just before which the calculator goes; none: it goes
-  // between two jobs.
-  std::optional<uint64_t> byte;
-};
+const char* const kEarlier = "an earlier file";
 
-void PrintTo(const Vanish& vanish, std::ostream* out) { *out << vanish.what; }
-
+// A job's clean run, its run cut short, and its run after the link came
+// back, against a calcwire-vcalc process.
 class VtiComebackTest : public VtiLinkTest {
  protected:
+  // The calculator for `job`, and the job run once cleanly for what it must
+  // give again. The send's group file comes over two wires.
+  void start_with_a_clean_run(Job job) {
+    switch (job) {
+      case Job::kReceive:
+        plug_in_process();
+        ASSERT_EQ(receive_once_waiting("CLEAN.92@"), 0);
+        clean_ = read_all("CLEAN.92@");
+        ASSERT_FALSE(clean_.empty());
+        std::ofstream("TARGET.92@", std::ios::binary) << kEarlier;
+        break;
+      case Job::kSend:
+        plug_in_two_wire(all_samples());
+        ASSERT_EQ(receive("ALL.92@"), 0);
+        clean_ = read_all("ALL.92@");
+        plug_in_process({"--empty"});
+        break;
+      case Job::kScreenShot: {
+        plug_in_process();
+        int copied = -1;
+        clean_ = copy_screen(copied);
+        ASSERT_EQ(copied, 0);
+        ASSERT_NE(std::set<uint8_t>(clean_.begin(), clean_.end()).size(), 1u) << "the display shows nothing";
+        break;
+      }
+    }
+  }
+
+  // The job, with the link armed by the caller to go away in the middle:
+  // it ends as an abort, with nothing written and no key left over.
+  void run_cut_short(Job job) {
+    switch (job) {
+      case Job::kReceive:
+        EXPECT_EQ(receive_once_waiting("TARGET.92@"), 2);
+        EXPECT_EQ(read_all("TARGET.92@"), std::vector<uint8_t>(kEarlier, kEarlier + std::strlen(kEarlier)));
+        EXPECT_EQ(files_here(), (std::set<std::string>{"CLEAN.92@", "TARGET.92@"}));
+        break;
+      case Job::kSend:
+        send("ALL.92@");
+        EXPECT_NE(abortcode, 0);
+        break;
+      case Job::kScreenShot: {
+        int copied = 0;
+        copy_screen(copied);
+        EXPECT_NE(copied, 0);
+        break;
+      }
+    }
+    EXPECT_TRUE(link->struck()) << "the job ended before the link went";
+    EXPECT_EQ(platform::headless::pending_keys(), 0u);
+  }
+
+  // The job once more: the same as the clean run.
+  void run_again_for_the_same(Job job) {
+    give_up_if_stuck();
+    switch (job) {
+      case Job::kReceive:
+        EXPECT_EQ(receive_once_waiting("TARGET.92@"), 0);
+        EXPECT_EQ(read_all("TARGET.92@"), clean_);
+        break;
+      case Job::kSend:
+        EXPECT_EQ(send("ALL.92@"), 0);
+        EXPECT_EQ(abortcode, 0);
+        // What the calculator stored comes back as the same group file.
+        give_up_if_stuck();
+        ASSERT_EQ(receive_once_waiting("BACK.92@"), 0);
+        EXPECT_EQ(read_all("BACK.92@"), clean_);
+        break;
+      case Job::kScreenShot: {
+        scribble_over_screen();
+        int copied = -1;
+        const std::vector<uint8_t> again = copy_screen(copied);
+        EXPECT_EQ(copied, 0);
+        EXPECT_TRUE(again == clean_) << "the copy differs from the first one";
+        break;
+      }
+    }
+  }
+
   // The PC's end closed and opened again, the calculator left as it is.
   void reopen_pc_end() {
     platform::attach_lpt(0, nullptr);
@@ -47,6 +120,9 @@ class VtiComebackTest : public VtiLinkTest {
     platform::attach_lpt(0, std::move(watched));
     lpt_out = peek(0x40, 8);
   }
+  void give_up_if_stuck() { link->esc_once_stuck(0, kAnswersBeforeGivingUp); }
+
+ private:
   // SEND is pressed once the receive waits, as a user does.
   int receive_once_waiting(const char* name) {
     link->when_waiting([this] { process->press_send(); });
@@ -84,99 +160,35 @@ class VtiComebackTest : public VtiLinkTest {
     for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
     return names;
   }
-  void give_up_if_stuck() { link->esc_once_stuck(0, kAnswersBeforeGivingUp); }
+
+  std::vector<uint8_t> clean_;
 };
+
+struct Vanish {
+  std::string what;
+  Job job;
+  int signal;
+  // The byte of the job just before which the calculator goes; none: it goes
+  // between two jobs.
+  std::optional<uint64_t> byte;
+};
+
+void PrintTo(const Vanish& vanish, std::ostream* out) { *out << vanish.what; }
 
 class VtiVanishTest : public VtiComebackTest, public ::testing::WithParamInterface<Vanish> {};
 
-TEST_F(VtiComebackTest, ACalculatorThatStaysFindsThePcsEndOpenedAgain) {
-  plug_in_process();
-  ASSERT_EQ(receive_once_waiting("CLEAN.92@"), 0);
-  reopen_pc_end();
-  give_up_if_stuck();
-  EXPECT_EQ(receive_once_waiting("AGAIN.92@"), 0);
-  EXPECT_EQ(read_all("AGAIN.92@"), read_all("CLEAN.92@"));
-}
-
 TEST_P(VtiVanishTest, TheNextJobAfterTheCalculatorIsBackGivesTheSame) {
   const Vanish& vanish = GetParam();
-  const auto vanish_now = [&] { process->vanish(vanish.signal); };
-  const auto calculator_back = [&] {
-    process->start_again();
-    give_up_if_stuck();
-  };
-
-  switch (vanish.job) {
-    case Job::kReceive: {
-      plug_in_process();
-      ASSERT_EQ(receive_once_waiting("CLEAN.92@"), 0);
-      const std::vector<uint8_t> clean = read_all("CLEAN.92@");
-      ASSERT_FALSE(clean.empty());
-      const std::vector<uint8_t> earlier = {'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'f', 'i', 'l', 'e'};
-      std::ofstream("TARGET.92@", std::ios::binary).write(reinterpret_cast<const char*>(earlier.data()),
-                                                            std::streamsize(earlier.size()));
-      if (vanish.byte) {
-        link->esc_once_stuck(*vanish.byte, kAnswersBeforeEsc, vanish_now);
-        EXPECT_EQ(receive_once_waiting("TARGET.92@"), 2);
-        EXPECT_TRUE(link->struck()) << "the receive ended before the calculator went";
-        EXPECT_EQ(read_all("TARGET.92@"), earlier);
-        EXPECT_EQ(files_here(), (std::set<std::string>{"CLEAN.92@", "TARGET.92@"}));
-        EXPECT_EQ(platform::headless::pending_keys(), 0u);
-      } else {
-        vanish_now();
-      }
-      calculator_back();
-      EXPECT_EQ(receive_once_waiting("TARGET.92@"), 0);
-      EXPECT_EQ(read_all("TARGET.92@"), clean);
-      break;
-    }
-    case Job::kSend: {
-      plug_in_two_wire(all_samples());
-      ASSERT_EQ(receive("ALL.92@"), 0);
-      const std::vector<uint8_t> all = read_all("ALL.92@");
-      plug_in_process({"--empty"});
-      if (vanish.byte) {
-        link->esc_once_stuck(*vanish.byte, kAnswersBeforeEsc, vanish_now);
-        send("ALL.92@");
-        EXPECT_NE(abortcode, 0);
-        EXPECT_TRUE(link->struck()) << "the send ended before the calculator went";
-        EXPECT_EQ(platform::headless::pending_keys(), 0u);
-      } else {
-        vanish_now();
-      }
-      calculator_back();
-      EXPECT_EQ(send("ALL.92@"), 0);
-      EXPECT_EQ(abortcode, 0);
-      // What the calculator stored comes back as the same group file.
-      give_up_if_stuck();
-      ASSERT_EQ(receive_once_waiting("BACK.92@"), 0);
-      EXPECT_EQ(read_all("BACK.92@"), all);
-      EXPECT_EQ(read_all("ALL.92@"), all);
-      break;
-    }
-    case Job::kScreenShot: {
-      plug_in_process();
-      int copied = -1;
-      const std::vector<uint8_t> display = copy_screen(copied);
-      ASSERT_EQ(copied, 0);
-      ASSERT_NE(std::set<uint8_t>(display.begin(), display.end()).size(), 1u) << "the display shows nothing";
-      if (vanish.byte) {
-        link->esc_once_stuck(*vanish.byte, kAnswersBeforeEsc, vanish_now);
-        copy_screen(copied);
-        EXPECT_NE(copied, 0);
-        EXPECT_TRUE(link->struck()) << "the copy ended before the calculator went";
-        EXPECT_EQ(platform::headless::pending_keys(), 0u);
-      } else {
-        vanish_now();
-      }
-      calculator_back();
-      scribble_over_screen();
-      const std::vector<uint8_t> again = copy_screen(copied);
-      EXPECT_EQ(copied, 0);
-      EXPECT_TRUE(again == display) << "the copy after the calculator came back differs";
-      break;
-    }
+  start_with_a_clean_run(vanish.job);
+  if (HasFatalFailure()) return;
+  if (vanish.byte) {
+    link->esc_once_stuck(*vanish.byte, kAnswersBeforeEsc, [&] { process->vanish(vanish.signal); });
+    run_cut_short(vanish.job);
+  } else {
+    process->vanish(vanish.signal);
   }
+  process->start_again();
+  run_again_for_the_same(vanish.job);
 }
 
 // A receive of the samples: the calculator's header 17 bytes, the PC's ACK
@@ -198,6 +210,27 @@ INSTANTIATE_TEST_SUITE_P(
                       Vanish{"KilledBeforeAScreenShot", Job::kScreenShot, SIGKILL, std::nullopt},
                       Vanish{"QuitBeforeAScreenShot", Job::kScreenShot, SIGTERM, std::nullopt}),
     [](const auto& point) { return point.param.what; });
+
+// The PC's end closed and opened again before the job, under a calculator
+// that stays.
+class VtiPcEndAgainTest : public VtiComebackTest, public ::testing::WithParamInterface<Job> {};
+
+TEST_P(VtiPcEndAgainTest, TheCalculatorThatStayedGivesTheSame) {
+  start_with_a_clean_run(GetParam());
+  if (HasFatalFailure()) return;
+  reopen_pc_end();
+  run_again_for_the_same(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, VtiPcEndAgainTest, ::testing::Values(Job::kReceive, Job::kSend, Job::kScreenShot),
+                         [](const auto& point) {
+                           switch (point.param) {
+                             case Job::kReceive: return std::string("Receive");
+                             case Job::kSend: return std::string("Send");
+                             case Job::kScreenShot: return std::string("ScreenShot");
+                           }
+                           return std::string();
+                         });
 
 }  // namespace
 }  // namespace faults
