@@ -82,12 +82,13 @@ class VtiComebackTest : public VtiLinkTest {
     EXPECT_EQ(platform::headless::pending_keys(), 0u);
   }
 
-  // The job once more: the same as the clean run.
-  void run_again_for_the_same(Job job) {
+  // The job once more: the same as the clean run. A receive can have SEND
+  // pressed before it starts.
+  void run_again_for_the_same(Job job, bool send_pressed_first = false) {
     give_up_if_stuck();
     switch (job) {
       case Job::kReceive:
-        EXPECT_EQ(receive_once_waiting("TARGET.92@"), 0);
+        EXPECT_EQ(send_pressed_first ? receive("TARGET.92@") : receive_once_waiting("TARGET.92@"), 0);
         EXPECT_EQ(read_all("TARGET.92@"), clean_);
         break;
       case Job::kSend:
@@ -171,6 +172,8 @@ struct Vanish {
   // The byte of the job just before which the calculator goes; none: it goes
   // between two jobs.
   std::optional<uint64_t> byte;
+  // The calculator back, its SEND is pressed before the receive starts.
+  bool send_pressed_first = false;
 };
 
 void PrintTo(const Vanish& vanish, std::ostream* out) { *out << vanish.what; }
@@ -188,7 +191,7 @@ TEST_P(VtiVanishTest, TheNextJobAfterTheCalculatorIsBackGivesTheSame) {
     process->vanish(vanish.signal);
   }
   process->start_again();
-  run_again_for_the_same(vanish.job);
+  run_again_for_the_same(vanish.job, vanish.send_pressed_first);
 }
 
 // A receive of the samples: the calculator's header 17 bytes, the PC's ACK
@@ -205,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Vanish{"QuitInAScreenShot", Job::kScreenShot, SIGTERM, 4 + 4 + 1500},
                       Vanish{"KilledBeforeAReceive", Job::kReceive, SIGKILL, std::nullopt},
                       Vanish{"QuitBeforeAReceive", Job::kReceive, SIGTERM, std::nullopt},
+                      Vanish{"KilledBeforeSendIsPressed", Job::kReceive, SIGKILL, std::nullopt, true},
+                      Vanish{"QuitBeforeSendIsPressed", Job::kReceive, SIGTERM, std::nullopt, true},
                       Vanish{"KilledBeforeASend", Job::kSend, SIGKILL, std::nullopt},
                       Vanish{"QuitBeforeASend", Job::kSend, SIGTERM, std::nullopt},
                       Vanish{"KilledBeforeAScreenShot", Job::kScreenShot, SIGKILL, std::nullopt},
