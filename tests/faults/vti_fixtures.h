@@ -62,6 +62,34 @@ inline std::vector<uint8_t> picture() {
   return pixels;
 }
 
+// The calculator's bytes, and the end of its run once it has done with all
+// the PC sent: switched off, it stops when it has looked for a byte of the
+// PC's round after round (it looks only between two bytes, once a round) and
+// none has come; the rounds in between let it finish the last one.
+class FinishingPipe final : public vcalc::BytePipe {
+ public:
+  static constexpr int kEmptyLooks = 100;
+
+  FinishingPipe(vcalc::BytePipe& inner, const std::atomic<bool>& finishing, std::atomic<bool>& stop)
+      : inner_(inner), finishing_(finishing), stop_(stop) {}
+  bool take(uint8_t& byte) override {
+    if (inner_.take(byte)) {
+      empty_looks_ = 0;
+      return true;
+    }
+    if (finishing_.load() && ++empty_looks_ >= kEmptyLooks) stop_.store(true);
+    return false;
+  }
+  bool give(uint8_t byte) override { return inner_.give(byte); }
+  void drop_pending() override { inner_.drop_pending(); }
+
+ private:
+  vcalc::BytePipe& inner_;
+  const std::atomic<bool>& finishing_;
+  std::atomic<bool>& stop_;
+  int empty_looks_ = 0;
+};
+
 // The TI-92 at end 2 of the virtual link, in a thread; its SEND key is a flag.
 class VtiCalculator {
  public:
@@ -70,7 +98,8 @@ class VtiCalculator {
     pipe_ = vcalc::VtiPipe::open(2, error);
     EXPECT_TRUE(pipe_) << error;
     if (!pipe_) return;
-    end_ = std::make_unique<vcalc::ByteLineEnd>(*pipe_, std::chrono::milliseconds(20));
+    finishing_pipe_ = std::make_unique<FinishingPipe>(*pipe_, finishing_, stop_);
+    end_ = std::make_unique<vcalc::ByteLineEnd>(*finishing_pipe_, std::chrono::milliseconds(20));
     calculator_ = std::make_unique<vcalc::Calculator>(*end_);
     auto ti92 = std::make_unique<vcalc::Ti92>(std::move(memory));
     ti92->send_on_request(&send_key_);
@@ -81,7 +110,11 @@ class VtiCalculator {
   ~VtiCalculator() { switch_off(); }
 
   void press_send() { send_key_.store(true); }
+  // Once the calculator has taken what the PC sent last (a generous ten
+  // seconds at most, for one stuck in the middle of a byte).
   void switch_off() {
+    finishing_.store(true);
+    for (int look = 0; look < 10000 && runner_.joinable() && !stop_.load(); ++look) ::usleep(1000);
     stop_.store(true);
     if (runner_.joinable()) runner_.join();
   }
@@ -89,6 +122,8 @@ class VtiCalculator {
 
  private:
   std::unique_ptr<vcalc::VtiPipe> pipe_;
+  std::unique_ptr<FinishingPipe> finishing_pipe_;
+  std::atomic<bool> finishing_{false};
   std::unique_ptr<vcalc::ByteLineEnd> end_;
   std::unique_ptr<vcalc::Calculator> calculator_;
   vcalc::Ti92* ti92_ = nullptr;
