@@ -2,9 +2,12 @@
 // use), at one of its two ends.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "vcalc/byte_pipe.h"
 
@@ -25,9 +28,30 @@ class VtiPipe final : public BytePipe {
   bool give(uint8_t byte) override;
   void drop_pending() override;
 
+  // One System V shared memory segment of the link, as mapped here.
+  struct Segment {
+    std::uintptr_t address;
+    int id;
+  };
+
  private:
-  explicit VtiPipe(_CableHandle* handle) : handle_(handle) {}
-  _CableHandle* handle_;
+  explicit VtiPipe(int end) : end_(end) {}
+  bool open_handle(std::string& error);
+  void close_handle();
+  // A PC that closes its end removes the segments both ends share, and opens
+  // new ones when it comes back: when ours are going, the link is opened
+  // again onto the new ones. False when it is not open afterwards. Keeps
+  // pc_came_.
+  bool follow_pc();
+
+  int end_;
+  _CableHandle* handle_ = nullptr;
+  std::vector<Segment> segments_;  // those the open attached
+  std::chrono::steady_clock::time_point last_move_;
+  std::chrono::steady_clock::time_point last_look_;
+  // When the PC was first seen sharing the segments (long ago for one never
+  // seen away); none while it is away.
+  std::optional<std::chrono::steady_clock::time_point> pc_came_{std::chrono::steady_clock::time_point{}};
 };
 
 }  // namespace vcalc

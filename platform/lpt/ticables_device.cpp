@@ -1,10 +1,14 @@
 #include "platform/lpt/ticables_device.h"
 
 #include <glib.h>
+#include <sys/shm.h>
 #include <ticables.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace platform::lpt {
@@ -24,6 +28,13 @@ constexpr unsigned kBlockTimeoutTenths = DFLT_TIMEOUT;
 // a little (the other end usually answers within microseconds), then sleeps.
 constexpr auto kSpinFor = std::chrono::microseconds(200);
 constexpr auto kSleepFor = std::chrono::milliseconds(4);
+// A send after this long without a byte moving first looks whether the far
+// end has gone away: bytes in flight never wait that long between two, and a
+// far end cannot be ended and started again in less.
+constexpr auto kQuietBeforeLook = std::chrono::milliseconds(1);
+// How long a far end that has just opened its side of a virtual link may take
+// to set it up (it empties the segments as it starts).
+constexpr auto kSetUpTime = std::chrono::milliseconds(4);
 
 // The library reports through GLib's log; on the program's terminal that
 // would scribble over the screen, and its failures reach the user as our
@@ -89,6 +100,38 @@ std::string advice_for(const ByteCableName& cable) {
   return "";
 }
 
+// The System V shared memory mapped into this process: /proc/self/maps names
+// each mapping "/SYSV<key>", with the segment's id in the inode column.
+std::vector<TicablesDevice::Segment> mapped_segments() {
+  std::vector<TicablesDevice::Segment> found;
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find(" /SYSV") == std::string::npos) continue;
+    std::istringstream fields(line);
+    std::string range, perms, offset, dev;
+    long long inode = -1;
+    if (!(fields >> range >> perms >> offset >> dev >> inode) || inode < 0) continue;
+    found.push_back({std::uintptr_t(std::stoull(range, nullptr, 16)), int(inode)});
+  }
+  return found;
+}
+
+bool same_mapping(const TicablesDevice::Segment& a, const TicablesDevice::Segment& b) {
+  return a.address == b.address && a.id == b.id;
+}
+
+struct SegmentState {
+  bool going;   // removed, or marked to go when its last user leaves: the far end closed
+  bool shared;  // attached by another end too
+};
+
+SegmentState segment_state(int id) {
+  shmid_ds status{};
+  if (shmctl(id, IPC_STAT, &status) != 0) return {true, false};
+  return {(status.shm_perm.mode & SHM_DEST) != 0, status.shm_nattch >= 2};
+}
+
 }  // namespace
 
 std::unique_ptr<TicablesDevice> TicablesDevice::open(const ByteCableName& cable, std::string& error) {
@@ -116,6 +159,7 @@ bool TicablesDevice::ensure_open(std::string& why) {
   if (!cable_.tty.empty()) code = ticables_cable_set_device(handle, cable_.tty.c_str());
   ticables_options_set_timeout(handle, kCallTimeoutTenths);
   timeout_tenths_ = kCallTimeoutTenths;
+  const std::vector<Segment> before = mapped_segments();
   if (code == 0) code = ticables_cable_open(handle);
   if (code != 0) {
     why = reason_for(code);
@@ -123,6 +167,12 @@ bool TicablesDevice::ensure_open(std::string& why) {
     return false;
   }
   handle_ = handle;
+  segments_.clear();
+  for (const Segment& segment : mapped_segments()) {
+    const auto old = [&](const Segment& other) { return same_mapping(segment, other); };
+    if (std::none_of(before.begin(), before.end(), old)) segments_.push_back(segment);
+  }
+  last_move_ = {};  // the first send looks for the far end
   return true;
 }
 
@@ -131,6 +181,30 @@ void TicablesDevice::close() {
   ticables_cable_close(handle_);
   ticables_handle_del(handle_);
   handle_ = nullptr;
+  // The library stops at the first segment it cannot remove (one the far end
+  // removed already) and leaves the others attached: they are let go here.
+  for (const Segment& left : mapped_segments()) {
+    const auto ours = [&](const Segment& segment) { return same_mapping(segment, left); };
+    if (std::any_of(segments_.begin(), segments_.end(), ours)) shmdt(reinterpret_cast<const void*>(left.address));
+  }
+  segments_.clear();
+}
+
+bool TicablesDevice::follow_far_end(std::string& why, bool& far_end_there) {
+  if (!ensure_open(why)) return false;
+  const auto going = [](const Segment& segment) { return segment_state(segment.id).going; };
+  if (std::any_of(segments_.begin(), segments_.end(), going)) {
+    close();
+    if (!ensure_open(why)) return false;
+  }
+  const auto shared = [](const Segment& segment) { return segment_state(segment.id).shared; };
+  far_end_there = std::all_of(segments_.begin(), segments_.end(), shared);
+  if (!far_end_there) {
+    far_end_came_.reset();
+  } else if (!far_end_came_) {
+    far_end_came_ = std::chrono::steady_clock::now();
+  }
+  return true;
 }
 
 ByteCable::Result TicablesDevice::broken(int code) {
@@ -148,15 +222,25 @@ void TicablesDevice::use_timeout(unsigned tenths) {
 ByteCable::Result TicablesDevice::send(const uint8_t* data, std::size_t count, std::size_t& taken) {
   taken = 0;
   std::string why;
-  if (!ensure_open(why)) {
+  const bool quiet = std::chrono::steady_clock::now() - last_move_ >= kQuietBeforeLook;
+  bool far_end_there = true;
+  if (!(quiet ? follow_far_end(why, far_end_there) : ensure_open(why))) {
     fault_ = byte_cable_label(cable_) + ": " + why;
     return Result::kBroken;
+  }
+  // Bytes for a far end that is not there yet would be lost: one that opens
+  // its side starts on empty segments. One that has just come is given a
+  // moment to set its side up.
+  if (quiet && (!far_end_there || std::chrono::steady_clock::now() - *far_end_came_ < kSetUpTime)) {
+    std::this_thread::sleep_for(kSleepFor);
+    return Result::kNothingYet;
   }
   const bool block = count > 1;
   use_timeout(block ? kBlockTimeoutTenths : kCallTimeoutTenths);
   // The library takes a non-const buffer but only reads it.
   const int code = ticables_cable_send(handle_, const_cast<uint8_t*>(data), uint32_t(count));
   if (code == 0) {
+    moved();
     taken = count;
     return Result::kDone;
   }
@@ -192,6 +276,13 @@ ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
     if (code != 0) return broken(code);
     if (slept) {
       quiet_ = true;
+      // Nothing has come for a while: the far end may have gone, and the
+      // next one is listened for on its own segments.
+      bool far_end_there = true;
+      if (!follow_far_end(why, far_end_there)) {
+        fault_ = byte_cable_label(cable_) + ": " + why;
+        return Result::kBroken;
+      }
       return Result::kNothingYet;
     }
     if (quiet_ || std::chrono::steady_clock::now() - start >= kSpinFor) {
@@ -201,7 +292,10 @@ ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
   }
   quiet_ = false;
   code = ticables_cable_recv(handle_, &byte, 1);
-  if (code == 0) return Result::kDone;
+  if (code == 0) {
+    moved();
+    return Result::kDone;
+  }
   if (code == ERROR_READ_TIMEOUT) return Result::kNothingYet;
   return broken(code);
 }

@@ -4,9 +4,12 @@
 // cable's own business); bytes go through byte_cable().
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/lpt/byte_cable.h"
 #include "platform/lpt/byte_cable_name.h"
@@ -31,6 +34,12 @@ class TicablesDevice final : public Device, private ByteCable {
   std::string name() const override { return byte_cable_label(cable_); }
   ByteCable* byte_cable() override { return this; }
 
+  // One System V shared memory segment of a virtual link, as mapped here.
+  struct Segment {
+    std::uintptr_t address;
+    int id;
+  };
+
  private:
   explicit TicablesDevice(const ByteCableName& cable) : cable_(cable) {}
 
@@ -47,9 +56,21 @@ class TicablesDevice final : public Device, private ByteCable {
   bool byte_waiting(int& code);
   // The library's time-out for the next call, in tenths of a second.
   void use_timeout(unsigned tenths);
+  // A virtual link's far end that closes its side removes the segments both
+  // ends share, and one that starts again makes new ones: when ours are
+  // going, the handle is opened again onto the new ones. True when the handle
+  // is open afterwards; `far_end_there` says whether another end shares them.
+  // Keeps far_end_came_.
+  bool follow_far_end(std::string& why, bool& far_end_there);
+  void moved() { last_move_ = std::chrono::steady_clock::now(); }
 
   ByteCableName cable_;
   _CableHandle* handle_ = nullptr;
+  std::vector<Segment> segments_;  // those the open attached; none on a real cable
+  std::chrono::steady_clock::time_point last_move_;
+  // When the far end was first seen sharing the segments (long ago for one
+  // never seen away); none while it is away.
+  std::optional<std::chrono::steady_clock::time_point> far_end_came_{std::chrono::steady_clock::time_point{}};
   std::string fault_;
   bool quiet_ = false;  // the last receive found nothing
   unsigned timeout_tenths_ = 0;

@@ -62,6 +62,34 @@ inline std::vector<uint8_t> picture() {
   return pixels;
 }
 
+// The calculator's bytes, and the end of its run once it has done with all
+// the PC sent: switched off, it stops when it has looked for a byte of the
+// PC's round after round (it looks only between two bytes, once a round) and
+// none has come; the rounds in between let it finish the last one.
+class FinishingPipe final : public vcalc::BytePipe {
+ public:
+  static constexpr int kEmptyLooks = 100;
+
+  FinishingPipe(vcalc::BytePipe& inner, const std::atomic<bool>& finishing, std::atomic<bool>& stop)
+      : inner_(inner), finishing_(finishing), stop_(stop) {}
+  bool take(uint8_t& byte) override {
+    if (inner_.take(byte)) {
+      empty_looks_ = 0;
+      return true;
+    }
+    if (finishing_.load() && ++empty_looks_ >= kEmptyLooks) stop_.store(true);
+    return false;
+  }
+  bool give(uint8_t byte) override { return inner_.give(byte); }
+  void drop_pending() override { inner_.drop_pending(); }
+
+ private:
+  vcalc::BytePipe& inner_;
+  const std::atomic<bool>& finishing_;
+  std::atomic<bool>& stop_;
+  int empty_looks_ = 0;
+};
+
 // The TI-92 at end 2 of the virtual link, in a thread; its SEND key is a flag.
 class VtiCalculator {
  public:
@@ -70,7 +98,8 @@ class VtiCalculator {
     pipe_ = vcalc::VtiPipe::open(2, error);
     EXPECT_TRUE(pipe_) << error;
     if (!pipe_) return;
-    end_ = std::make_unique<vcalc::ByteLineEnd>(*pipe_, std::chrono::milliseconds(20));
+    finishing_pipe_ = std::make_unique<FinishingPipe>(*pipe_, finishing_, stop_);
+    end_ = std::make_unique<vcalc::ByteLineEnd>(*finishing_pipe_, std::chrono::milliseconds(20));
     calculator_ = std::make_unique<vcalc::Calculator>(*end_);
     auto ti92 = std::make_unique<vcalc::Ti92>(std::move(memory));
     ti92->send_on_request(&send_key_);
@@ -81,7 +110,11 @@ class VtiCalculator {
   ~VtiCalculator() { switch_off(); }
 
   void press_send() { send_key_.store(true); }
+  // Once the calculator has taken what the PC sent last (a generous ten
+  // seconds at most, for one stuck in the middle of a byte).
   void switch_off() {
+    finishing_.store(true);
+    for (int look = 0; look < 10000 && runner_.joinable() && !stop_.load(); ++look) ::usleep(1000);
     stop_.store(true);
     if (runner_.joinable()) runner_.join();
   }
@@ -89,6 +122,8 @@ class VtiCalculator {
 
  private:
   std::unique_ptr<vcalc::VtiPipe> pipe_;
+  std::unique_ptr<FinishingPipe> finishing_pipe_;
+  std::atomic<bool> finishing_{false};
   std::unique_ptr<vcalc::ByteLineEnd> end_;
   std::unique_ptr<vcalc::Calculator> calculator_;
   vcalc::Ti92* ti92_ = nullptr;
@@ -102,20 +137,19 @@ class VtiCalculator {
 // or dies in the middle must be another process's. SEND is SIGUSR1.
 class VcalcProcess {
  public:
-  explicit VcalcProcess(const std::vector<std::string>& options = {}) {
-    std::vector<std::string> args = {CALCWIRE_VCALC_PATH, "--vti", "2", "--listen-ms", "20"};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_GT(pid_, 0) << "calcwire-vcalc did not start";
-    EXPECT_TRUE(await_send_key()) << "calcwire-vcalc never got ready for SEND";
+  explicit VcalcProcess(const std::vector<std::string>& options = {}) : options_(options) { start(); }
+  // Another calcwire-vcalc with the same options, after this one has gone.
+  void start_again() {
+    kill_now();
+    start();
+  }
+  // The process ends at once by `signal` (SIGKILL: nothing of its own runs;
+  // SIGTERM: it closes its end of the link as it quits).
+  void vanish(int signal) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
   ~VcalcProcess() { kill_now(); }
   void press_send() {
@@ -145,17 +179,35 @@ class VcalcProcess {
   }
 
  private:
+  void start() {
+    std::vector<std::string> args = {CALCWIRE_VCALC_PATH, "--vti", "2", "--listen-ms", "20"};
+    args.insert(args.end(), options_.begin(), options_.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_GT(pid_, 0) << "calcwire-vcalc did not start";
+    EXPECT_TRUE(await_send_key()) << "calcwire-vcalc never got ready for SEND";
+  }
+
+  std::vector<std::string> options_;
   pid_t pid_ = -1;
 };
 
 // The PC's end, vti:1, with a hand in its bytes: ESC typed as a chosen byte
-// is about to move, or a chosen byte reported as a broken cable.
+// is about to move, or a chosen byte reported as a broken cable, or ESC typed
+// once the program has waited long after a chosen byte.
 class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
  public:
   explicit WatchedByteCable(std::unique_ptr<platform::lpt::Device> inner)
       : inner_(std::move(inner)), cable_(*inner_->byte_cable()) {}
 
-  enum class Hand { kNone, kEsc, kBreak };
+  enum class Hand { kNone, kEsc, kBreak, kEscOnceStuck };
   void arm(uint64_t byte, Hand hand, std::function<void()> just_before = {}) {
     moved_ = 0;
     at_ = byte;
@@ -163,6 +215,17 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
     just_before_ = std::move(just_before);
   }
   bool struck() const { return hand_ == Hand::kNone; }
+  // At `byte`, `just_before` runs and the byte goes on; ESC is typed once the
+  // cable has then answered nothing `answers` times in a row, as a user does
+  // who sees the program wait for a calculator that is not there.
+  void esc_once_stuck(uint64_t byte, unsigned answers, std::function<void()> just_before = {}) {
+    arm(byte, Hand::kEscOnceStuck, std::move(just_before));
+    stuck_limit_ = answers;
+    stuck_ = 0;
+    watching_ = false;
+  }
+  // `call` runs once, when the cable first answers nothing: the program waits.
+  void when_waiting(std::function<void()> call) { when_waiting_ = std::move(call); }
 
   void write_data(uint8_t value) override { inner_->write_data(value); }
   uint8_t read_status() override { return inner_->read_status(); }
@@ -179,6 +242,13 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
       return true;
     }
     esc_pending_ = false;
+    if (hand_ == Hand::kEscOnceStuck) {
+      if (!watching_ && moved_ == at_) {
+        if (just_before_) just_before_();
+        watching_ = true;
+      }
+      return false;
+    }
     if (hand_ == Hand::kNone || moved_ != at_) return false;
     if (just_before_) just_before_();
     if (hand_ == Hand::kEsc) {
@@ -192,22 +262,32 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
     hand_ = Hand::kNone;
     return true;
   }
+  Result counted(Result result, std::size_t bytes = 1) {
+    if (result == Result::kDone) moved_ += bytes;
+    if (result == Result::kNothingYet && when_waiting_) std::exchange(when_waiting_, {})();
+    if (watching_) {
+      stuck_ = result == Result::kNothingYet ? stuck_ + 1 : 0;
+      if (stuck_ >= stuck_limit_) {
+        platform::headless::push_key(27);
+        esc_pending_ = true;
+        watching_ = false;
+        hand_ = Hand::kNone;
+      }
+    }
+    return result;
+  }
   Result send(const uint8_t* data, std::size_t count, std::size_t& taken) override {
     taken = 0;
     Result result;
     if (strike(result)) return result;
     // A block that reaches the chosen byte goes only up to it.
     if (hand_ != Hand::kNone && at_ > moved_ && at_ - moved_ < count) count = std::size_t(at_ - moved_);
-    result = cable_.send(data, count, taken);
-    if (result == Result::kDone) moved_ += taken;
-    return result;
+    return counted(cable_.send(data, count, taken), taken);
   }
   Result receive(uint8_t& byte) override {
     Result result;
     if (strike(result)) return result;
-    result = cable_.receive(byte);
-    if (result == Result::kDone) ++moved_;
-    return result;
+    return counted(cable_.receive(byte));
   }
   void drop_pending() override { cable_.drop_pending(); }
   const std::string& fault() const override { return fault_.empty() ? cable_.fault() : fault_; }
@@ -219,6 +299,10 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
   Hand hand_ = Hand::kNone;
   bool esc_pending_ = false;
   std::function<void()> just_before_;
+  std::function<void()> when_waiting_;
+  bool watching_ = false;  // counting the answers of nothing for kEscOnceStuck
+  unsigned stuck_ = 0;
+  unsigned stuck_limit_ = 0;
   std::string fault_;
 };
 
@@ -281,10 +365,10 @@ class VtiLinkTest : public ::testing::Test {
   }
 
   // The PC's end of the link to a calcwire-vcalc process.
-  void plug_in_process() {
+  void plug_in_process(const std::vector<std::string>& options = {}) {
     calc.reset();
     platform::attach_lpt(0, nullptr);
-    process = std::make_unique<VcalcProcess>();
+    process = std::make_unique<VcalcProcess>(options);
     std::string error;
     auto device = platform::lpt::open_device("vti:1", error);
     ASSERT_TRUE(device) << error;
