@@ -215,9 +215,9 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
     just_before_ = std::move(just_before);
   }
   bool struck() const { return hand_ == Hand::kNone; }
-  // At `byte`, `just_before` runs and the byte goes on; ESC is typed once the
-  // cable has then answered nothing `answers` times in a row, as a user does
-  // who sees the program wait for a calculator that is not there.
+  // At `byte`, `just_before` runs and the byte goes on; ESC is typed each time
+  // the cable has then answered nothing `answers` times in a row, as a user
+  // does who sees the program wait for a calculator that is not there.
   void esc_once_stuck(uint64_t byte, unsigned answers, std::function<void()> just_before = {}) {
     arm(byte, Hand::kEscOnceStuck, std::move(just_before));
     stuck_limit_ = answers;
@@ -267,10 +267,12 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
     if (result == Result::kNothingYet && when_waiting_) std::exchange(when_waiting_, {})();
     if (watching_) {
       stuck_ = result == Result::kNothingYet ? stuck_ + 1 : 0;
+      // A user presses ESC again when the program still waits: after an ESC
+      // in a packet's length or checksum the second byte is awaited too.
       if (stuck_ >= stuck_limit_) {
         platform::headless::push_key(27);
         esc_pending_ = true;
-        watching_ = false;
+        stuck_ = 0;
         hand_ = Hand::kNone;
       }
     }
