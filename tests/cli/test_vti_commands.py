@@ -250,6 +250,31 @@ class SameAsOnACableTest(Directory):
 
 
 class VirtualLinkTest(Directory):
+    def test_ctrl_c_in_the_middle_of_a_get_then_a_whole_one(self):
+        loaded = self.path("big.92@")
+        with open(loaded, "wb") as f:
+            f.write(group_file("big", 20000))
+        calculator = Calculator(self, "vti", "--empty", "--load", loaded)
+        out = self.path("out")
+        os.mkdir(out)
+        get = subprocess.Popen([CALCWIRE, "get", "big", "-o", out, "--port", calculator.port],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               text=True, env=environment())
+        seen = []
+        wait_for(lambda: "receiving" in (seen.append(get.stderr.readline()) or seen[-1]) or get.poll() is not None,
+                 "the variable")
+        get.send_signal(signal.SIGINT)
+        self.assertEqual(get.wait(LIMIT), 130, "".join(seen) + get.stderr.read())
+        get.stderr.close()
+        self.assertEqual(os.listdir(out), [])
+        result = run("get", "big", "-o", out, "--port", calculator.port)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.listdir(out), ["big.92p"])
+        back = self.path("back.92@")
+        self.assertEqual(run("convert", os.path.join(out, "big.92p"), "-o", back).returncode, 0)
+        with open(back, "rb") as f, open(loaded, "rb") as g:
+            self.assertEqual(f.read()[53:-2], g.read()[53:-2])
+
     def test_ports_names_the_cable(self):
         result = run("ports", env={"CALCWIRE_LPT2": "vti:1"})
         self.assertEqual(result.returncode, 0, result.stderr)
