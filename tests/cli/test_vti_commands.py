@@ -136,9 +136,13 @@ class Directory(unittest.TestCase):
         wait_for(lambda: "Ready to receive" in (said.append(receive.stderr.readline()) or said[-1])
                  or receive.poll() is not None, "ready to receive")
         calculator.press_send()
-        said.append(receive.stderr.read())
-        receive.stderr.close()
-        return receive.wait(LIMIT), "".join(said)
+        try:
+            said.append(receive.communicate(timeout=LIMIT)[1])
+        except subprocess.TimeoutExpired:
+            receive.kill()
+            said.append(receive.communicate()[1])
+            self.fail("the receive did not end: " + "".join(said))
+        return receive.returncode, "".join(said)
 
 
 class SameAsOnACableTest(Directory):
@@ -274,6 +278,32 @@ class VirtualLinkTest(Directory):
         self.assertEqual(run("convert", os.path.join(out, "big.92p"), "-o", back).returncode, 0)
         with open(back, "rb") as f, open(loaded, "rb") as g:
             self.assertEqual(f.read()[53:-2], g.read()[53:-2])
+
+    def test_ctrl_c_in_the_middle_of_a_receive_then_a_whole_one(self):
+        loaded = self.path("big.92@")
+        with open(loaded, "wb") as f:
+            f.write(group_file("big", 20000))
+        calculator = Calculator(self, "vti", "--empty", "--load", loaded)
+        out = self.path("out")
+        os.mkdir(out)
+        target = os.path.join(out, "got.92@")
+        receive = subprocess.Popen([CALCWIRE, "receive", target, "--port", calculator.port],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   text=True, env=environment())
+        seen = []
+        wait_for(lambda: "Ready to receive" in (seen.append(receive.stderr.readline()) or seen[-1])
+                 or receive.poll() is not None, "ready")
+        calculator.press_send()
+        wait_for(lambda: "receiving" in (seen.append(receive.stderr.readline()) or seen[-1])
+                 or receive.poll() is not None, "the variable")
+        receive.send_signal(signal.SIGINT)
+        self.assertEqual(receive.wait(LIMIT), 130, "".join(seen) + receive.stderr.read())
+        receive.stderr.close()
+        self.assertEqual(os.listdir(out), [])
+        code, said = self.receive(calculator, target, "--port", calculator.port)
+        self.assertEqual(code, 0, said)
+        with open(target, "rb") as f, open(loaded, "rb") as g:
+            self.assertEqual(f.read()[53:-2], g.read()[53:-2])  # the file checksum aside
 
     def test_ports_names_the_cable(self):
         result = run("ports", env={"CALCWIRE_LPT2": "vti:1"})
