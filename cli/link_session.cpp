@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdint>
+
 #include "cli/command_line.h"
 #include "cli/jobs.h"
 #include "cli/port.h"
@@ -9,6 +12,7 @@
 #include "files/send_conversion.h"
 #include "link/wire.h"
 #include "platform/console.h"
+#include "platform/hardware.h"
 
 namespace cli {
 namespace {
@@ -37,7 +41,35 @@ int open_link(const Options& options) {
 
 void let_calculator_give_up() {
   constexpr unsigned kGiveUpMs = 1500;  // the calculator gives up after a second of silence
-  delay(kGiveUpMs);
+  if (!port_moves_bytes(lpt_out)) {
+    delay(kGiveUpMs);
+    return;
+  }
+  // A byte cable takes the calculator's bits whether or not anyone reads the
+  // bytes: what it still sends is taken and dropped until it has been quiet
+  // that long, so that it ends its packet, gives up as on two lines, and
+  // leaves nothing on the cable for the next command. A cable that never
+  // falls quiet holds the command no longer than kMost.
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kQuiet = std::chrono::milliseconds(kGiveUpMs);
+  constexpr auto kMost = std::chrono::seconds(30);
+  constexpr unsigned kLookMs = 10;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point last_byte = start;
+  while (Clock::now() - last_byte < kQuiet && Clock::now() - start < kMost) {
+    uint8_t byte = 0;
+    int got = 0;
+    while ((got = port_receive_byte(lpt_out, &byte)) > 0) last_byte = Clock::now();
+    if (got < 0) {
+      // Broken: nothing more comes; the calculator gives up on its own.
+      const auto left = kQuiet - (Clock::now() - last_byte);
+      if (left > Clock::duration::zero()) {
+        delay(unsigned(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+      }
+      return;
+    }
+    delay(kLookMs);
+  }
 }
 
 bool may_write(const std::string& path, const Options& options) {
