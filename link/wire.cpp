@@ -72,6 +72,10 @@ inline bool user_aborted() { return kbhit() && key_aborts(); }
 // surely given up the abandoned exchange. False when the user pressed ESC.
 bool settle() {
   const bool bytes = port_moves_bytes(lpt_out);
+  // Whatever of the abandoned exchange a byte cable still holds when this
+  // transfer starts late, past the time for dropping as it comes, is dropped
+  // at once: left there it would be read as the start of this transfer.
+  if (bytes && uint16_t(tick_word() - abandoned.last_move) >= kDropTicks) port_drop_bytes(lpt_out);
   uint16_t waited = 0;
   while ((waited = uint16_t(tick_word() - abandoned.last_move)) < kSettleTicks) {
     if (user_aborted()) return false;

@@ -38,6 +38,11 @@ void ByteLineEnd::react() {
   for (;;) {
     switch (phase_) {
       case Phase::kIdle:
+        // A bit of the calculator's is taken only while the PC takes what came
+        // before: like a cable whose buffer is full, a PC that has stopped
+        // reading leaves the calculator waiting, and it gives up as on two
+        // lines.
+        if (calc_pulls_ != 0 && !for_pc_.empty()) return;
         if (calc_pulls_ != 0) {
           // The calculator begins a bit: D0 alone is a 1, anything with D1 a 0.
           calc_bit_one_ = calc_pulls_ == kD0Line;
@@ -119,6 +124,7 @@ void ByteLineEnd::released_after_silence() {
   pc_bit_ = 0;
   calc_bits_ = 0;
   calc_byte_ = 0;
+  for_pc_.clear();
   phase_ = Phase::kIdle;
   pc_pull(0);
   pipe_.drop_pending();

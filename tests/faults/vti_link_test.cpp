@@ -9,6 +9,9 @@
 
 #include <ostream>
 
+#include "platform/console.h"
+#include "vcalc/variable.h"
+
 namespace faults {
 namespace {
 
@@ -99,6 +102,58 @@ INSTANTIATE_TEST_SUITE_P(Bytes, VtiStrikeTest,
                                            Strike{"BrokenInTheData", 17 + 8 + 12, WatchedByteCable::Hand::kBreak},
                                            Strike{"BrokenInThePcsRequest", 17 + 5,
                                                   WatchedByteCable::Hand::kBreak}),
+                         [](const auto& point) { return point.param.what; });
+
+// ESC in the middle of a receive, and the user takes a while before the next
+// one: whatever the calculator still sent of the abandoned exchange is not
+// read as the start of the next, which gets the calculator's new sending
+// whole. A large variable keeps the calculator sending long after the ESC.
+struct LateAgain {
+  std::string what;
+  bool large;
+  uint16_t ticks;  // before the next receive, 18.2 a second
+};
+
+void PrintTo(const LateAgain& late, std::ostream* out) { *out << late.what; }
+
+class VtiLateAgainTest : public VtiLinkTest, public ::testing::WithParamInterface<LateAgain> {};
+
+TEST_P(VtiLateAgainTest, TheNextReceiveGetsTheNextSendingWhole) {
+  uint64_t esc_at = 17 + 8 + 10;
+  if (GetParam().large) {
+    std::vector<uint8_t> content;
+    for (int i = 0; i < 20000; ++i) content.push_back(uint8_t(i * 13 + i / 256));
+    content.push_back(vcalc::tag::kProgram);
+    vcalc::Memory memory;
+    memory.store(vcalc::make_variable("large", vcalc::type::kProgram, content));
+    plug_in_two_wire(std::move(memory));
+    ASSERT_EQ(receive("LARGE.92@"), 0);
+    plug_in_process({"--empty", "--load", "LARGE.92@"});
+    esc_at = 3000;
+  } else {
+    plug_in_process();
+  }
+  ASSERT_EQ(receive("CLEAN.92@"), 0);
+  const std::vector<uint8_t> clean = read_all("CLEAN.92@");
+  link->arm(esc_at, WatchedByteCable::Hand::kEsc);
+  EXPECT_EQ(receive("ABORTED.92@"), 2);
+  EXPECT_TRUE(link->struck()) << "the receive ended before the chosen byte";
+  const uint16_t from = peek(0x40, 0x6C);
+  while (uint16_t(peek(0x40, 0x6C) - from) < GetParam().ticks) delay(10);
+  // A receive that never gets going is ended after ten seconds of nothing.
+  link->esc_once_stuck(0, 2500);
+  // SEND is pressed once the receive waits, as a user does who sees it ready.
+  link->when_waiting([this] { process->press_send(); });
+  std::string filename = "AGAIN.92@", description = "vti test";
+  description.resize(42, ' ');
+  EXPECT_EQ(getvar(filename.data(), description.data()), 0);
+  EXPECT_EQ(read_all("AGAIN.92@"), clean);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, VtiLateAgainTest,
+                         ::testing::Values(LateAgain{"ASecondLater", false, 20}, LateAgain{"SecondsLater", false, 55},
+                                           LateAgain{"ASecondLaterFromALargeSending", true, 20},
+                                           LateAgain{"SecondsLaterFromALargeSending", true, 55}),
                          [](const auto& point) { return point.param.what; });
 
 }  // namespace
