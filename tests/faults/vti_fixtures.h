@@ -284,7 +284,8 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
     if (strike(result)) return result;
     // A block that reaches the chosen byte goes only up to it.
     if (hand_ != Hand::kNone && at_ > moved_ && at_ - moved_ < count) count = std::size_t(at_ - moved_);
-    return counted(cable_.send(data, count, taken), taken);
+    const Result sent = cable_.send(data, count, taken);
+    return counted(sent, taken);
   }
   Result receive(uint8_t& byte) override {
     Result result;
