@@ -48,7 +48,8 @@ test: build build-sanitized
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	cd $(SANITIZED) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Speed, the pause, CPU while waiting, the terminal's cost, start-up, memory.
+# Speed (the wire's and the virtual link's), the pause, CPU while waiting, the
+# terminal's cost, start-up, memory.
 bench: build
 	python3 bench/run_bench.py $(BUILD)
 

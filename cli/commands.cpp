@@ -57,8 +57,9 @@ const std::vector<Command>& commands() {
        "example: calcwire put game.92g --force\n",
        {"--force", "--port", "-q"}, put_command},
       {"ports", "ports", "list LPT1..LPT4 and what stands behind each",
-       "  CALCWIRE_LPT1..4 name them (virtual, cable:PATH, /dev/parportN, none); unset,\n"
-       "  the real ports take LPT1 on and the virtual TI-92 the next free one\n"
+       "  CALCWIRE_LPT1..4 name them (virtual, cable:PATH, /dev/parportN, silverlink[:N],\n"
+       "  blacklink:TTY, graylink:TTY, vti[:N], tiemu[:N], none); unset, the real ports\n"
+       "  take LPT1 on and the virtual TI-92 the next free one\n"
        "example: calcwire ports\n",
        {}, ports_command},
   };
