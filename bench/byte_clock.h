@@ -38,7 +38,7 @@ class ByteClock final : public platform::lpt::Device, private platform::lpt::Byt
  private:
   Result send(const uint8_t* data, std::size_t count, std::size_t& taken) override;
   Result receive(uint8_t& byte) override;
-  void drop_pending() override { cable_.drop_pending(); }
+  std::size_t drop_pending() override { return cable_.drop_pending(); }
   const std::string& fault() const override { return cable_.fault(); }
   void moved(std::size_t count);
 

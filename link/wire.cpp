@@ -67,23 +67,42 @@ __attribute__((noinline)) bool key_aborts() {
 
 inline bool user_aborted() { return kbhit() && key_aborts(); }
 
+// A byte cable holds what the calculator still sent of the abandoned
+// exchange, and taking it from the cable lets a calculator held up by a full
+// cable go on sending the rest. All of it is dropped: at the start, during the
+// first part of the wait, and for as long as it keeps coming; the wait then
+// lasts until the calculator, which waits as long after its last byte as
+// after the PC's last move, has surely given up. What comes after a pause
+// belongs to its next exchange.
+bool settle_byte_cable() {
+  constexpr uint16_t kStillComingTicks = 2;  // about 0.1 s: bytes of one packet come closer together
+  bool dropped_any = false;
+  uint16_t last_drop = 0;
+  for (bool first = true;; first = false) {
+    const uint16_t now = tick_word();
+    const uint16_t waited = uint16_t(now - abandoned.last_move);
+    const bool still_coming = dropped_any && uint16_t(now - last_drop) < kStillComingTicks;
+    if ((first || waited < kDropTicks || still_coming) && port_drop_bytes(lpt_out) > 0) {
+      dropped_any = true;
+      last_drop = now;
+    }
+    if (waited >= kSettleTicks && (!dropped_any || uint16_t(tick_word() - last_drop) >= kSettleTicks)) return true;
+    if (user_aborted()) return false;
+    delay(kSettleLookMs);
+  }
+}
+
 // Waits, with the lines released and without a look at them (a PC that reads
 // its status looks like one listening for a sending), until the calculator has
 // surely given up the abandoned exchange. False when the user pressed ESC.
 bool settle() {
-  const bool bytes = port_moves_bytes(lpt_out);
-  // Whatever of the abandoned exchange a byte cable still holds when this
-  // transfer starts late, past the time for dropping as it comes, is dropped
-  // at once: left there it would be read as the start of this transfer.
-  if (bytes && uint16_t(tick_word() - abandoned.last_move) >= kDropTicks) port_drop_bytes(lpt_out);
-  uint16_t waited = 0;
-  while ((waited = uint16_t(tick_word() - abandoned.last_move)) < kSettleTicks) {
-    if (user_aborted()) return false;
-    // A byte cable brings the rest of what the calculator was sending at
-    // once: it is dropped until the calculator gives up; what comes after
-    // belongs to its next exchange.
-    if (bytes && waited < kDropTicks) port_drop_bytes(lpt_out);
-    delay(kSettleLookMs);
+  if (port_moves_bytes(lpt_out)) {
+    if (!settle_byte_cable()) return false;
+  } else {
+    while (uint16_t(tick_word() - abandoned.last_move) < kSettleTicks) {
+      if (user_aborted()) return false;
+      delay(kSettleLookMs);
+    }
   }
   abandoned.pending = false;
   return true;

@@ -45,8 +45,11 @@ int port_receive_byte(uint16_t port, uint8_t* byte) {
   return cable ? answer(cable->receive(*byte)) : -1;
 }
 
-void port_drop_bytes(uint16_t port) {
-  if (ByteCable* cable = cable_at(port)) cable->drop_pending();
+uint16_t port_drop_bytes(uint16_t port) {
+  ByteCable* cable = cable_at(port);
+  if (!cable) return 0;
+  const std::size_t dropped = cable->drop_pending();
+  return dropped > 0xFFFF ? uint16_t(0xFFFF) : uint16_t(dropped);
 }
 
 const char* port_fault(uint16_t port) {

@@ -33,11 +33,12 @@ void bios_setcursorshape(uint8_t start_line, uint8_t end_line);
 //   the cable broke;
 // - port_receive_byte: 1 and a byte that came; 0 after a few milliseconds
 //   without one; -1 when the cable broke;
-// - port_drop_bytes: throws away what came and was not taken;
+// - port_drop_bytes: throws away what came and was not taken, and says how many
+//   bytes went (at most 0xFFFF counted);
 // - port_fault: why the cable last broke, one line. A broken cable is closed
 //   and opened again by the next call.
 bool port_moves_bytes(uint16_t port);
 int port_send_bytes(uint16_t port, const uint8_t* data, uint16_t count);
 int port_receive_byte(uint16_t port, uint8_t* byte);
-void port_drop_bytes(uint16_t port);
+uint16_t port_drop_bytes(uint16_t port);
 const char* port_fault(uint16_t port);

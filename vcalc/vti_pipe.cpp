@@ -1,13 +1,9 @@
 #include "vcalc/vti_pipe.h"
 
-#include <glib.h>
-#include <sys/shm.h>
 #include <ticables.h>
 
-#include <algorithm>
-#include <fstream>
-#include <mutex>
-#include <sstream>
+#include "ticables/library.h"
+#include "ticables/vti_segments.h"
 
 namespace vcalc {
 
@@ -23,61 +19,10 @@ constexpr auto kLookEvery = std::chrono::milliseconds(1);
 // empties the segments as it starts).
 constexpr auto kSetUpTime = std::chrono::milliseconds(4);
 
-void quiet_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-std::string reason_for(int code) {
-  char* text = nullptr;
-  ticables_error_get(code, &text);
-  if (!text) return "error " + std::to_string(code);
-  std::string message(text);
-  ticables_error_free(text);
-  for (char& c : message) {
-    if (c == '\n') c = ' ';
-  }
-  return message;
-}
-
-// The System V shared memory mapped into this process: /proc/self/maps names
-// each mapping "/SYSV<key>", with the segment's id in the inode column.
-std::vector<VtiPipe::Segment> mapped_segments() {
-  std::vector<VtiPipe::Segment> found;
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find(" /SYSV") == std::string::npos) continue;
-    std::istringstream fields(line);
-    std::string range, perms, offset, dev;
-    long long inode = -1;
-    if (!(fields >> range >> perms >> offset >> dev >> inode) || inode < 0) continue;
-    found.push_back({std::uintptr_t(std::stoull(range, nullptr, 16)), int(inode)});
-  }
-  return found;
-}
-
-bool same_mapping(const VtiPipe::Segment& a, const VtiPipe::Segment& b) {
-  return a.address == b.address && a.id == b.id;
-}
-
-struct SegmentState {
-  bool going;   // removed, or marked to go when its last user leaves: the PC closed its end
-  bool shared;  // attached by the PC too
-};
-
-SegmentState segment_state(int id) {
-  shmid_ds status{};
-  if (shmctl(id, IPC_STAT, &status) != 0) return {true, false};
-  return {(status.shm_perm.mode & SHM_DEST) != 0, status.shm_nattch >= 2};
-}
-
 }  // namespace
 
 std::unique_ptr<VtiPipe> VtiPipe::open(int end, std::string& error) {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    g_log_set_handler("ticables", GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
-                      quiet_log, nullptr);
-    ticables_library_init();
-  });
+  ticables_support::start_library();
   if (end != 1 && end != 2) {
     error = "the virtual link's end is 1 or 2";
     return nullptr;
@@ -94,18 +39,14 @@ bool VtiPipe::open_handle(std::string& error) {
     return false;
   }
   ticables_options_set_timeout(handle, kCallTimeoutTenths);
-  const std::vector<Segment> before = mapped_segments();
+  const std::vector<ticables_support::Segment> before = ticables_support::mapped_segments();
   if (const int code = ticables_cable_open(handle); code != 0) {
-    error = "cannot open the virtual link vti:" + std::to_string(end_) + ": " + reason_for(code);
+    error = "cannot open the virtual link vti:" + std::to_string(end_) + ": " + ticables_support::message_for(code);
     ticables_handle_del(handle);
     return false;
   }
   handle_ = handle;
-  segments_.clear();
-  for (const Segment& segment : mapped_segments()) {
-    const auto old = [&](const Segment& other) { return same_mapping(segment, other); };
-    if (std::none_of(before.begin(), before.end(), old)) segments_.push_back(segment);
-  }
+  segments_ = ticables_support::attached_since(before);
   last_look_ = std::chrono::steady_clock::now();
   last_move_ = {};  // the first byte given looks for the PC
   return true;
@@ -116,12 +57,7 @@ void VtiPipe::close_handle() {
   ticables_cable_close(handle_);
   ticables_handle_del(handle_);
   handle_ = nullptr;
-  // The library stops at the first segment it cannot remove (one the PC
-  // removed already) and leaves the others attached: they are let go here.
-  for (const Segment& left : mapped_segments()) {
-    const auto ours = [&](const Segment& segment) { return same_mapping(segment, left); };
-    if (std::any_of(segments_.begin(), segments_.end(), ours)) shmdt(reinterpret_cast<const void*>(left.address));
-  }
+  ticables_support::detach_left(segments_);
   segments_.clear();
 }
 
@@ -129,14 +65,12 @@ VtiPipe::~VtiPipe() { close_handle(); }
 
 bool VtiPipe::follow_pc() {
   last_look_ = std::chrono::steady_clock::now();
-  const auto going = [](const Segment& segment) { return segment_state(segment.id).going; };
-  if (!handle_ || std::any_of(segments_.begin(), segments_.end(), going)) {
+  if (!handle_ || ticables_support::any_going(segments_)) {
     close_handle();
     std::string error;
     if (!open_handle(error)) return false;
   }
-  const auto shared = [](const Segment& segment) { return segment_state(segment.id).shared; };
-  if (!std::all_of(segments_.begin(), segments_.end(), shared)) {
+  if (!ticables_support::all_shared(segments_)) {
     pc_came_.reset();
   } else if (!pc_came_) {
     pc_came_ = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ticables/vti_segments.h"
 #include "vcalc/byte_pipe.h"
 
 struct _CableHandle;
@@ -28,11 +29,6 @@ class VtiPipe final : public BytePipe {
   bool give(uint8_t byte) override;
   void drop_pending() override;
 
-  // One System V shared memory segment of the link, as mapped here.
-  struct Segment {
-    std::uintptr_t address;
-    int id;
-  };
 
  private:
   explicit VtiPipe(int end) : end_(end) {}
@@ -46,7 +42,7 @@ class VtiPipe final : public BytePipe {
 
   int end_;
   _CableHandle* handle_ = nullptr;
-  std::vector<Segment> segments_;  // those the open attached
+  std::vector<ticables_support::Segment> segments_;  // those the open attached
   std::chrono::steady_clock::time_point last_move_;
   std::chrono::steady_clock::time_point last_look_;
   // When the PC was first seen sharing the segments (long ago for one never

@@ -22,8 +22,8 @@ class ByteCable {
   // without one, or kBroken.
   virtual Result receive(uint8_t& byte) = 0;
   // Throws away what has come and not been taken: the rest of an abandoned
-  // exchange.
-  virtual void drop_pending() = 0;
+  // exchange. Says how many bytes went.
+  virtual std::size_t drop_pending() = 0;
   // Why the last kBroken came ("" if none). A broken cable is closed; the
   // next send or receive opens it again.
   virtual const std::string& fault() const = 0;

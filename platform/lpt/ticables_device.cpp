@@ -1,15 +1,12 @@
 #include "platform/lpt/ticables_device.h"
 
-#include <glib.h>
-#include <sys/shm.h>
 #include <ticables.h>
 
-#include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <mutex>
-#include <sstream>
 #include <thread>
+
+#include "ticables/library.h"
+#include "ticables/vti_segments.h"
 
 namespace platform::lpt {
 
@@ -36,20 +33,6 @@ constexpr auto kQuietBeforeLook = std::chrono::milliseconds(1);
 // to set it up (it empties the segments as it starts).
 constexpr auto kSetUpTime = std::chrono::milliseconds(4);
 
-// The library reports through GLib's log; on the program's terminal that
-// would scribble over the screen, and its failures reach the user as our
-// own lines anyway.
-void quiet_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-void init_library() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    g_log_set_handler("ticables", GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
-                      quiet_log, nullptr);
-    ticables_library_init();
-  });
-}
-
 CableModel model_of(ByteCableName::Kind kind) {
   switch (kind) {
     case ByteCableName::Kind::kSilverLink: return CABLE_SLV;
@@ -59,30 +42,6 @@ CableModel model_of(ByteCableName::Kind kind) {
     case ByteCableName::Kind::kTiEmu: return CABLE_TIE;
   }
   return CABLE_NUL;
-}
-
-// The library's message for `code` as one line: its "Msg:" sentence and the
-// system's reason when it gives one.
-std::string reason_for(int code) {
-  char* text = nullptr;
-  ticables_error_get(code, &text);
-  if (!text) return "error " + std::to_string(code);
-  std::string message(text);
-  ticables_error_free(text);
-  auto part = [&](const std::string& label) -> std::string {
-    const std::size_t at = message.find(label);
-    if (at == std::string::npos) return "";
-    const std::size_t from = at + label.size();
-    std::string line = message.substr(from, message.find('\n', from) - from);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '.')) line.pop_back();
-    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
-    return line;
-  };
-  std::string reason = part("Msg:");
-  if (reason.empty()) reason = message.substr(0, message.find('\n'));
-  const std::string system = part("System:");
-  if (!system.empty()) reason += " (" + system + ")";
-  return reason;
 }
 
 std::string advice_for(const ByteCableName& cable) {
@@ -100,42 +59,10 @@ std::string advice_for(const ByteCableName& cable) {
   return "";
 }
 
-// The System V shared memory mapped into this process: /proc/self/maps names
-// each mapping "/SYSV<key>", with the segment's id in the inode column.
-std::vector<TicablesDevice::Segment> mapped_segments() {
-  std::vector<TicablesDevice::Segment> found;
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find(" /SYSV") == std::string::npos) continue;
-    std::istringstream fields(line);
-    std::string range, perms, offset, dev;
-    long long inode = -1;
-    if (!(fields >> range >> perms >> offset >> dev >> inode) || inode < 0) continue;
-    found.push_back({std::uintptr_t(std::stoull(range, nullptr, 16)), int(inode)});
-  }
-  return found;
-}
-
-bool same_mapping(const TicablesDevice::Segment& a, const TicablesDevice::Segment& b) {
-  return a.address == b.address && a.id == b.id;
-}
-
-struct SegmentState {
-  bool going;   // removed, or marked to go when its last user leaves: the far end closed
-  bool shared;  // attached by another end too
-};
-
-SegmentState segment_state(int id) {
-  shmid_ds status{};
-  if (shmctl(id, IPC_STAT, &status) != 0) return {true, false};
-  return {(status.shm_perm.mode & SHM_DEST) != 0, status.shm_nattch >= 2};
-}
-
 }  // namespace
 
 std::unique_ptr<TicablesDevice> TicablesDevice::open(const ByteCableName& cable, std::string& error) {
-  init_library();
+  ticables_support::start_library();
   std::unique_ptr<TicablesDevice> device(new TicablesDevice(cable));
   std::string why;
   if (!device->ensure_open(why)) {
@@ -159,19 +86,15 @@ bool TicablesDevice::ensure_open(std::string& why) {
   if (!cable_.tty.empty()) code = ticables_cable_set_device(handle, cable_.tty.c_str());
   ticables_options_set_timeout(handle, kCallTimeoutTenths);
   timeout_tenths_ = kCallTimeoutTenths;
-  const std::vector<Segment> before = mapped_segments();
+  const std::vector<ticables_support::Segment> before = ticables_support::mapped_segments();
   if (code == 0) code = ticables_cable_open(handle);
   if (code != 0) {
-    why = reason_for(code);
+    why = ticables_support::message_for(code);
     ticables_handle_del(handle);
     return false;
   }
   handle_ = handle;
-  segments_.clear();
-  for (const Segment& segment : mapped_segments()) {
-    const auto old = [&](const Segment& other) { return same_mapping(segment, other); };
-    if (std::none_of(before.begin(), before.end(), old)) segments_.push_back(segment);
-  }
+  segments_ = ticables_support::attached_since(before);
   last_move_ = {};  // the first send looks for the far end
   return true;
 }
@@ -181,24 +104,17 @@ void TicablesDevice::close() {
   ticables_cable_close(handle_);
   ticables_handle_del(handle_);
   handle_ = nullptr;
-  // The library stops at the first segment it cannot remove (one the far end
-  // removed already) and leaves the others attached: they are let go here.
-  for (const Segment& left : mapped_segments()) {
-    const auto ours = [&](const Segment& segment) { return same_mapping(segment, left); };
-    if (std::any_of(segments_.begin(), segments_.end(), ours)) shmdt(reinterpret_cast<const void*>(left.address));
-  }
+  ticables_support::detach_left(segments_);
   segments_.clear();
 }
 
 bool TicablesDevice::follow_far_end(std::string& why, bool& far_end_there) {
   if (!ensure_open(why)) return false;
-  const auto going = [](const Segment& segment) { return segment_state(segment.id).going; };
-  if (std::any_of(segments_.begin(), segments_.end(), going)) {
+  if (ticables_support::any_going(segments_)) {
     close();
     if (!ensure_open(why)) return false;
   }
-  const auto shared = [](const Segment& segment) { return segment_state(segment.id).shared; };
-  far_end_there = std::all_of(segments_.begin(), segments_.end(), shared);
+  far_end_there = ticables_support::all_shared(segments_);
   if (!far_end_there) {
     far_end_came_.reset();
   } else if (!far_end_came_) {
@@ -208,7 +124,7 @@ bool TicablesDevice::follow_far_end(std::string& why, bool& far_end_there) {
 }
 
 ByteCable::Result TicablesDevice::broken(int code) {
-  fault_ = byte_cable_label(cable_) + ": " + reason_for(code);
+  fault_ = byte_cable_label(cable_) + ": " + ticables_support::message_for(code);
   close();
   return Result::kBroken;
 }
@@ -300,12 +216,13 @@ ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
   return broken(code);
 }
 
-void TicablesDevice::drop_pending() {
-  if (!handle_) return;
+std::size_t TicablesDevice::drop_pending() {
+  if (!handle_) return 0;
   int code = 0;
   uint8_t byte = 0;
-  while (byte_waiting(code) && ticables_cable_recv(handle_, &byte, 1) == 0) {
-  }
+  std::size_t dropped = 0;
+  while (byte_waiting(code) && ticables_cable_recv(handle_, &byte, 1) == 0) ++dropped;
+  return dropped;
 }
 
 }  // namespace platform::lpt

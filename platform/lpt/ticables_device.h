@@ -14,6 +14,7 @@
 #include "platform/lpt/byte_cable.h"
 #include "platform/lpt/byte_cable_name.h"
 #include "platform/lpt/device.h"
+#include "ticables/vti_segments.h"
 
 struct _CableHandle;
 
@@ -34,18 +35,13 @@ class TicablesDevice final : public Device, private ByteCable {
   std::string name() const override { return byte_cable_label(cable_); }
   ByteCable* byte_cable() override { return this; }
 
-  // One System V shared memory segment of a virtual link, as mapped here.
-  struct Segment {
-    std::uintptr_t address;
-    int id;
-  };
 
  private:
   explicit TicablesDevice(const ByteCableName& cable) : cable_(cable) {}
 
   Result send(const uint8_t* data, std::size_t count, std::size_t& taken) override;
   Result receive(uint8_t& byte) override;
-  void drop_pending() override;
+  std::size_t drop_pending() override;
   const std::string& fault() const override { return fault_; }
 
   // Opens the handle when closed; false with the reason in `why`.
@@ -66,7 +62,7 @@ class TicablesDevice final : public Device, private ByteCable {
 
   ByteCableName cable_;
   _CableHandle* handle_ = nullptr;
-  std::vector<Segment> segments_;  // those the open attached; none on a real cable
+  std::vector<ticables_support::Segment> segments_;  // those the open attached; none on a real cable
   std::chrono::steady_clock::time_point last_move_;
   // When the far end was first seen sharing the segments (long ago for one
   // never seen away); none while it is away.

@@ -136,12 +136,18 @@ class Directory(unittest.TestCase):
         wait_for(lambda: "Ready to receive" in (said.append(receive.stderr.readline()) or said[-1])
                  or receive.poll() is not None, "ready to receive")
         calculator.press_send()
+        # The rest is read through the same buffered stream: lines already in
+        # its buffer are part of it (communicate() would read past them).
         try:
-            said.append(receive.communicate(timeout=LIMIT)[1])
+            receive.wait(LIMIT)
         except subprocess.TimeoutExpired:
             receive.kill()
-            said.append(receive.communicate()[1])
+            receive.wait()
+            said.append(receive.stderr.read())
+            receive.stderr.close()
             self.fail("the receive did not end: " + "".join(said))
+        said.append(receive.stderr.read())
+        receive.stderr.close()
         return receive.returncode, "".join(said)
 
 

@@ -292,7 +292,7 @@ class WatchedByteCable final : public platform::lpt::Device, private ByteCable {
     if (strike(result)) return result;
     return counted(cable_.receive(byte));
   }
-  void drop_pending() override { cable_.drop_pending(); }
+  std::size_t drop_pending() override { return cable_.drop_pending(); }
   const std::string& fault() const override { return fault_.empty() ? cable_.fault() : fault_; }
 
   std::unique_ptr<platform::lpt::Device> inner_;

@@ -153,6 +153,7 @@ TEST_P(VtiLateAgainTest, TheNextReceiveGetsTheNextSendingWhole) {
 INSTANTIATE_TEST_SUITE_P(Waits, VtiLateAgainTest,
                          ::testing::Values(LateAgain{"ASecondLater", false, 20}, LateAgain{"SecondsLater", false, 55},
                                            LateAgain{"ASecondLaterFromALargeSending", true, 20},
+                                           LateAgain{"BeforeItGaveUpFromALargeSending", true, 17},
                                            LateAgain{"SecondsLaterFromALargeSending", true, 55}),
                          [](const auto& point) { return point.param.what; });
 

@@ -114,7 +114,11 @@ class CountingByteCable final : public platform::lpt::Device, private platform::
     far_end_.for_pc.pop_front();
     return Result::kDone;
   }
-  void drop_pending() override { far_end_.for_pc.clear(); }
+  std::size_t drop_pending() override {
+    const std::size_t dropped = far_end_.for_pc.size();
+    far_end_.for_pc.clear();
+    return dropped;
+  }
   const std::string& fault() const override { return fault_; }
 
   void type_esc() {
