@@ -7,7 +7,7 @@
 
 #include "app/jobs.h"
 #include "app/trim.h"
-#include "link/groupfile.h"
+#include "files/groupfile.h"
 #include "link/sendvar.h"
 #include "platform/dosdir.h"
 #include "userint/userint.h"
