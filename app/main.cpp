@@ -5,7 +5,6 @@
 #include "app/jobs.h"
 #include "app/menu.h"
 #include "cli/command_line.h"
-#include "link/scrdump.h"
 #include "link/wire.h"
 #include "platform/line_console.h"
 
@@ -26,6 +25,6 @@ int main(int argc, char** argv) {
   totaltime = 0;
   show_credits();
   calibrate_delay();
-  main_menu(MenuJobs{SendGroupFile, GetGroupFile, scrdump, configure});
+  main_menu(MenuJobs{SendGroupFile, GetGroupFile, ScreenShot, configure});
   return 0;
 }

@@ -29,6 +29,7 @@ int open_link(const Options& options) {
     return kUsage;
   }
   catch_interrupt();
+  listen_as_status_window();
   totaltime = 0;
   if (calibrate_pause) calibrate_pause();
   // Ctrl-C while the pause was measured: nothing has moved yet.
