@@ -45,7 +45,7 @@ const std::vector<Command>& commands() {
        "  -o OUT.92p (...)     the one variable in the file of its type\n"
        "  -o DIR               one file a variable in DIR, named NAME.92p (...) by its\n"
        "                       type, FOLDER.NAME.92p outside main (default: the current\n"
-       "                       directory); '/', '%', control bytes and a leading '.' as %XX\n"
+       "                       directory); bytes but letters, digits and _ as %XX\n"
        "  --force              replace existing files\n"
        "example: calcwire get hello 'games\\tetris' -o backup.92g\n",
        {"-o", "--force", "--port", "-q"}, get_command},

@@ -17,6 +17,7 @@
 #include "cli/progress.h"
 #include "cli/report.h"
 #include "cli/silent_names.h"
+#include "files/file_names.h"
 #include "files/ti_file.h"
 #include "link/silent.h"
 #include "platform/line_console.h"
@@ -25,6 +26,12 @@ namespace cli {
 namespace {
 
 constexpr const char* kIndent = "    ";
+
+using files::type_name;
+
+std::string file_name_of(const SilentVariable& variable) {
+  return files::variable_file_name(variable.folder, variable.name, variable.type);
+}
 
 // From now on the dialogues' lines go to standard error: a failure as
 // "calcwire: SUBJECT: reason" (with -q too), the rest unless quiet.
@@ -58,15 +65,6 @@ std::string port_name(const Options& options) { return options.port.value_or("LP
 bool is_directory(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string lower_extension(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return extension;
 }
 
 // "folder\name" for a name given with or without its folder.
@@ -170,13 +168,10 @@ int get_command(const Options& options) {
     return kUsage;
   }
   // The type a single-variable OUT holds; -1 for a group file or a directory.
-  int single = -1;
+  const files::NamedFormat named = files::format_named_by(out);
+  const int single = !into_directory && named.format == files::Format::maker_single ? named.type : -1;
   if (!into_directory) {
-    if (std::optional<uint8_t> type = files::type_for_extension(lower_extension(out))) single = *type;
-  }
-  if (!into_directory) {
-    const std::string extension = lower_extension(out);
-    if (extension != "92@" && extension != "92g" && single < 0) {
+    if (named.format == files::Format::unknown) {
       say_error(out + ": the extension does not say what to write (.92@, .92g, .92p, ...), nor is it a directory");
       return kUsage;
     }
@@ -210,7 +205,7 @@ int get_command(const Options& options) {
       return kUsage;
     }
     std::string file = out;
-    if (into_directory) file = options.output ? out + (out.back() == '/' ? "" : "/") + file_name_for(*found) : file_name_for(*found);
+    if (into_directory) file = options.output ? out + (out.back() == '/' ? "" : "/") + file_name_of(*found) : file_name_of(*found);
     fetches.push_back({path, file, wire_bytes_of_fetch(path.size(), found->size)});
   }
 

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_names.h"
 #include "files/group_conversion.h"
 #include "link/safe_file.h"
 
@@ -87,42 +87,13 @@ bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes, Out
   return true;
 }
 
-std::string lower_extension(const std::string& path) {
-  std::string extension = fs::path(path).extension().string();
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return extension.empty() ? "" : extension.substr(1);
-}
-
-// A variable's name as a file name: bytes other than letters, digits and _ as %XX.
-std::string file_name_of(const std::string& name) {
-  std::string out;
-  char hex[4];
-  for (unsigned char c : name) {
-    if (std::isalnum(c) || c == '_') {
-      out += char(c);
-    } else {
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 bool write_singles(const std::string& dir, const TiFile& file, Outcome& outcome) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return outcome.stop(dir + ": cannot be made: " + ec.message());
   std::vector<std::string> written;
   for (const TiVariable& variable : file.variables) {
-    const char* extension = extension_for_type(variable.type);
-    char type[8];
-    std::snprintf(type, sizeof type, "%02X", variable.type);
-    if (!extension) {
-      outcome.note("leaving out \"" + variable.name + "\": type " + type + " has no file of its own (write a .92g)");
-      outcome.result.kind = ConvertKind::left_out;
-      continue;
-    }
-    const std::string name = file_name_of(variable.name) + "." + extension;
+    const std::string name = variable_file_name(variable.folder, variable.name, variable.type);
     bool twice = false;
     for (const std::string& before : written) twice = twice || before == name;
     if (twice) {
@@ -132,7 +103,7 @@ bool write_singles(const std::string& dir, const TiFile& file, Outcome& outcome)
     }
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!write_ti_single(variable, file.comment, bytes, error)) return outcome.stop(error);
+    if (!write_ti_own_file(variable, file.comment, file.folder, bytes, error)) return outcome.stop(error);
     if (!write_bytes((fs::path(dir) / name).string(), bytes, outcome)) return false;
     written.push_back(name);
   }
@@ -178,7 +149,7 @@ bool run(const ConvertRequest& request, Outcome& outcome) {
   if (all.variables.empty()) return outcome.stop("the inputs hold no variable: nothing written");
 
   const std::string& out = request.output;
-  const std::string extension = lower_extension(out);
+  const std::string extension = extension_of(out);
   std::error_code unseen;  // a place the user may not look into is no directory to write into
   const bool to_dir = out.back() == '/' || fs::is_directory(out, unseen);
   if (!to_dir && extension == "92@") {

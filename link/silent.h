@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "files/constants.h"
+
 enum SilentResult : int {
   SILENT_OK = 0,
   SILENT_ABORTED,         // ESC: the link was let go
@@ -45,7 +47,7 @@ struct SilentDirectory {
 };
 
 // The folder the calculator takes a name without one to be in.
-inline constexpr const char* kSilentCurrentFolder = "main";
+inline constexpr const char* kSilentCurrentFolder = files::kDefaultFolder;
 
 // Reads the calculator's directory into `directory` (emptied first). Prints
 // only a failure.

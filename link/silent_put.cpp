@@ -4,11 +4,13 @@
 // after the last variable EOT. A calculator replaces a variable of the same
 // name without asking, so the directory is read first and the send checked
 // against it before anything of it moves.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "files/groupfile.h"
+#include "files/groupfile_walk.h"
 #include "files/send_conversion.h"
 #include "link/shown_name.h"
 #include "link/silent.h"
@@ -47,41 +49,23 @@ bool read_offered(const char* filename, std::vector<Offered>& offered) {
     cprintf("    Cannot open \"%s\"\r\n", filename);
     return false;
   }
-  char description[GROUP_DESCRIPTION_LENGTH + 1];
-  uint16_t left = 0;
-  if (!read_signature(in) || !read_description(in, description) || !read_bytecount(in, &left)) {
-    std::fclose(in);
+  files::GroupWalk walk;
+  const files::GroupHeader header = files::walk_group_file(in, walk);
+  std::fclose(in);
+  if (header != files::GroupHeader::whole) {
     cprintf("    \"%s\" is not a file of variables\r\n", filename);
     return false;
   }
-  while (left > 0) {
-    tEntry entry{};
-    const GroupResult result = read_entry_header(in, left, &entry);
-    if (result == GROUP_BEYOND_COUNT || result == GROUP_TRUNCATED) {
-      cprintf("    %s\r\n", group_result_text(result));
-      break;
-    }
-    const uint32_t entry_bytes = uint32_t(entry.name_length) + 8 + entry.varlen;
-    if (entry_bytes > left) {
-      cprintf("    %s\r\n", group_result_text(GROUP_BEYOND_COUNT));
-      break;
-    }
-    left = uint16_t(left - entry_bytes);
-    if (result != GROUP_OK) {
-      say_name("  skipping \"", entry.name, "\": ");
-      cprintf("%s\r\n", group_result_text(result));
-      continue;
-    }
-    Offered o{entry.name, entry.datatype, entry.varlen, std::vector<unsigned char>(entry.varlen + 5u, 0)};
-    o.data[4] = size_word_high(entry.varlen);
-    if (!read_variable_bytes(in, entry.varlen, o.data.data() + 5)) {
-      cprintf("    %s\r\n", group_result_text(GROUP_TRUNCATED));
-      break;
-    }
-    o.data.resize(entry.varlen + 4u);
+  for (const files::GroupSkip& skip : walk.skipped) {
+    say_name("  skipping \"", skip.name, "\": ");
+    cprintf("%s\r\n", group_result_text(skip.why));
+  }
+  if (walk.end != GROUP_OK) cprintf("    %s\r\n", group_result_text(walk.end));
+  for (const files::TiVariable& v : walk.contents.variables) {
+    Offered o{v.name, v.type, uint16_t(v.bytes.size()), std::vector<unsigned char>(4 + v.bytes.size(), 0)};
+    std::copy(v.bytes.begin(), v.bytes.end(), o.data.begin() + 4);
     offered.push_back(std::move(o));
   }
-  std::fclose(in);
   return true;
 }
 
