@@ -24,7 +24,8 @@ namespace {
 
 constexpr std::size_t kHelpColumn = 23;
 
-std::string names_shown(const OptionRow& row) {
+// How the usage writes a row: "-h, --help", "--port P".
+std::string usage_words(const OptionRow& row) {
   std::string shown;
   for (char c : std::string(row.names)) shown += c == ',' ? std::string(", ") : std::string(1, c);
   if (row.value) shown += std::string(" ") + row.value;
@@ -46,7 +47,7 @@ bool names_begin(const std::string& text, const CLI::Option& option) {
 std::string option_lines(const std::vector<const OptionRow*>& rows) {
   std::string text;
   for (const OptionRow* row : rows) {
-    std::string line = "  " + names_shown(*row);
+    std::string line = "  " + usage_words(*row);
     line += line.size() < kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : "\n" + std::string(kHelpColumn, ' ');
     for (char c : std::string(row->help)) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
     text += line + "\n";
