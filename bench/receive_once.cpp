@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "app/calibrate.h"
 #include "bench/bench_support.h"
 #include "bench/display_timer.h"
 #include "bench/wire_clock.h"
+#include "link/calibrate.h"
 #include "link/getvar.h"
 #include "link/groupfile.h"
 #include "link/wire.h"

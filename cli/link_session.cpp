@@ -10,18 +10,12 @@
 #include "cli/report.h"
 #include "files/fetch_conversion.h"
 #include "files/send_conversion.h"
+#include "link/calibrate.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/hardware.h"
 
 namespace cli {
-namespace {
-
-void (*calibrate_pause)() = nullptr;
-
-}  // namespace
-
-void set_calibration(void (*calibrate)()) { calibrate_pause = calibrate; }
 
 int open_link(const Options& options) {
   enable_progress(!options.quiet);
@@ -32,7 +26,7 @@ int open_link(const Options& options) {
   }
   catch_interrupt();
   totaltime = 0;
-  if (calibrate_pause) calibrate_pause();
+  calibrate_delay();
   files::accept_maker_files_for_sending();
   files::accept_maker_files_for_fetching();
   // Ctrl-C while the pause was measured: nothing has moved yet.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/read_file.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
 #include "link/fetch_target.h"
@@ -11,12 +12,6 @@
 namespace files {
 
 namespace {
-
-bool read_all(std::FILE* in, std::vector<uint8_t>& bytes) {
-  uint8_t block[4096];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) bytes.insert(bytes.end(), block, block + got);
-  return !std::ferror(in);
-}
 
 bool write_all(std::FILE* out, const std::vector<uint8_t>& bytes, void (*report)(const char* line)) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) return true;
@@ -41,11 +36,12 @@ void accept_maker_files_for_fetching() { set_fetched_file_writer(write_fetched_a
 
 bool write_fetched_as_maker_file(const char* target, std::FILE* group, std::FILE* out,
                                  void (*report)(const char* line)) {
-  std::vector<uint8_t> bytes;
-  if (!read_all(group, bytes)) {
+  const auto read = base::read_rest(group);
+  if (!read) {
     report("Cannot read the fetched variables back");
     return false;
   }
+  const std::vector<uint8_t>& bytes = *read;
   const std::string_view extension = extension_of(target);
   const std::optional<uint8_t> single_type = type_for_extension(extension);
   if (!single_type && !is_group_extension(extension)) return write_all(out, bytes, report);

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/safe_file.h"
 #include "link/fetch_target.h"
 #include "link/groupfile.h"
-#include "link/safe_file.h"
 #include "link/sendvar.h"
 #include "link/shown_name.h"
 #include "link/silent.h"

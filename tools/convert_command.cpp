@@ -10,14 +10,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/read_file.h"
+#include "base/safe_file.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
-#include "link/safe_file.h"
 
 namespace {
 
@@ -109,14 +109,12 @@ bool read_input(const std::string& path, std::vector<uint8_t>& bytes) {
     say(path + ": larger than any group or variable file");
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto read = base::read_file(path, kInputMax);
+  if (!read) {
     say(path + ": cannot be read");
     return false;
   }
-  bytes.resize(std::size_t(info.st_size));
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  bytes.resize(std::size_t(in.gcount()));
+  bytes = std::move(read).value();
   return true;
 }
 
