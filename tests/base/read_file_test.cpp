@@ -21,7 +21,7 @@ class ScratchFile {
       : path_(::testing::TempDir() + "read_file_" + std::to_string(::getpid()) + "_" + std::to_string(++made_)) {
     File out(std::fopen(path_.c_str(), "wb"), std::fclose);
     EXPECT_TRUE(out);
-    if (out) {
+    if (out && !bytes.empty()) {
       EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out.get()), bytes.size());
     }
   }
