@@ -25,6 +25,7 @@ int open_link(const Options& options) {
     return kUsage;
   }
   catch_interrupt();
+  listen_as_status_window();
   totaltime = 0;
   calibrate_delay();
   files::accept_maker_files_for_sending();
