@@ -5,7 +5,6 @@
 #include "base/read_file.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
-#include "link/send_source.h"
 
 namespace files {
 
@@ -20,8 +19,6 @@ std::FILE* unchanged(std::FILE* opened) {
 }
 
 }  // namespace
-
-void accept_maker_files_for_sending() { set_group_file_converter(maker_file_as_group_file); }
 
 std::FILE* maker_file_as_group_file(std::FILE* opened, void (*report)(const char* line)) {
   std::vector<uint8_t> bytes;

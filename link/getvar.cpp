@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/safe_file.h"
-#include "link/groupfile.h"
+#include "link/groupfile_packets.h"
 #include "link/packet.h"
 #include "link/shown_name.h"
 #include "link/wire.h"
