@@ -24,7 +24,7 @@ int ports_command(const Options& options) {
   return list_ports();
 }
 
-int run(int argc, char** argv, void (*calibrate)()) {
+int run(int argc, char** argv) {
   const Arguments arguments = read_arguments(argc, argv);
   if (!arguments.error.empty()) {
     say_error(arguments.error);
@@ -44,7 +44,6 @@ int run(int argc, char** argv, void (*calibrate)()) {
     std::fputs(command_usage(*command).c_str(), stdout);
     return kDone;
   }
-  set_calibration(calibrate);
   return command->run(options);
 }
 

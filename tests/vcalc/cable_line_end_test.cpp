@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "vcalc/cable_file.h"
+#include "ticables/cable_file.h"
 
 namespace {
 
-using vcalc::CableFile;
+using ticables_support::CableFile;
 using vcalc::CableLineEnd;
 
 class CableLineEndTest : public ::testing::Test {
