@@ -3,4 +3,5 @@
 
 void GetGroupFile();
 void SendGroupFile();
+void ScreenShot();
 void configure();

@@ -6,7 +6,6 @@
 #include "app/menu.h"
 #include "cli/command_line.h"
 #include "files/send_conversion.h"
-#include "link/scrdump.h"
 #include "link/wire.h"
 #include "platform/line_console.h"
 
@@ -29,6 +28,6 @@ int main(int argc, char** argv) {
   calibrate_delay();
   // The picker lists group files only; a send also takes the maker's files by content.
   files::accept_maker_files_for_sending();
-  main_menu(MenuJobs{SendGroupFile, GetGroupFile, scrdump, configure});
+  main_menu(MenuJobs{SendGroupFile, GetGroupFile, ScreenShot, configure});
   return 0;
 }

@@ -581,7 +581,7 @@ void idle_figures(const std::string& cable) {
       platform::headless::push_keys("\r");
     }
   });
-  main_menu(MenuJobs{SendGroupFile, GetGroupFile, scrdump, configure});
+  main_menu(MenuJobs{SendGroupFile, GetGroupFile, ScreenShot, configure});
   presser.join();
   figure("CPU, main menu waiting for a key", menu_cpu * 100, "% core", "0 % (< 0.1)", bench::verdict(menu_cpu < 0.001));
 }

@@ -31,6 +31,7 @@ int open_link(const Options& options) {
     return kUsage;
   }
   catch_interrupt();
+  listen_as_status_window();
   totaltime = 0;
   if (calibrate_pause) calibrate_pause();
   files::accept_maker_files_for_sending();

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/status_lines.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
@@ -111,6 +112,9 @@ class LinkFaultTest : public ::testing::Test {
   std::vector<std::string> screens;
   test::TempDir dir{"faults"};
   test::InDirectory here{dir.path()};
+  // The link's own lines (checksum error, broken cable), as the full-screen program shows them.
+  StatusLines status_lines;
+  report::Listening listening{status_lines};
 };
 
 }  // namespace faults

@@ -15,7 +15,7 @@
 namespace ti_fixtures {
 
 inline std::vector<uint8_t> read_fixture(const std::string& name) {
-  return test::file_bytes((std::filesystem::path(CALCWIRE_FILES_FIXTURES) / name).string());
+  return test::file_bytes(std::filesystem::path(CALCWIRE_FILES_FIXTURES) / name);
 }
 
 inline files::TiVariable variable(std::string folder, std::string name, uint8_t type,
