@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/safe_file.h"
 #include "link/getvar.h"
-#include "link/safe_file.h"
 #include "link/sendvar.h"
 #include "platform/dosdir.h"
 #include "tests/faults/link_fault_fixture.h"

@@ -14,7 +14,7 @@
 #include "platform/lpt/cable_device.h"
 #include "platform/lpt/virtual_device.h"
 #include "tests/support/lpt1.h"
-#include "vcalc/cable_file.h"
+#include "ticables/cable_file.h"
 #include "vcalc/cable_line_end.h"
 #include "vcalc/cable_runner.h"
 #include "vcalc/script.h"
@@ -60,7 +60,7 @@ TEST(WireOnDevices, EveryByteValueBothWaysOverACableWithTheCalculatorInAnotherTh
   std::string error;
   auto device = platform::lpt::CableDevice::open(path, error);
   ASSERT_TRUE(device) << error;
-  auto file = vcalc::CableFile::open(path, error);
+  auto file = ticables_support::CableFile::open(path, error);
   ASSERT_TRUE(file) << error;
   vcalc::CableLineEnd end(*file);
   vcalc::Calculator calculator(end);

@@ -15,14 +15,14 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
-#include "vcalc/cable_file.h"
+#include "ticables/cable_file.h"
 
 namespace {
 
 using platform::lpt::CableDevice;
 using platform::lpt::kStatusD0High;
 using platform::lpt::kStatusD1High;
-using vcalc::CableFile;
+using ticables_support::CableFile;
 using test::file_bytes;
 
 constexpr uint8_t kIdle = kStatusD0High | kStatusD1High;

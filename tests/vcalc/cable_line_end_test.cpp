@@ -13,11 +13,11 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
-#include "vcalc/cable_file.h"
+#include "ticables/cable_file.h"
 
 namespace {
 
-using vcalc::CableFile;
+using ticables_support::CableFile;
 using vcalc::CableLineEnd;
 
 class CableLineEndTest : public ::testing::Test {
