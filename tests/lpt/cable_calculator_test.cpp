@@ -10,7 +10,7 @@
 
 #include "platform/lpt/cable_device.h"
 #include "tests/lpt/pc_handshake.h"
-#include "tests/lpt/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "ticables/cable_file.h"
 #include "vcalc/cable_line_end.h"
 #include "vcalc/cable_runner.h"
@@ -56,7 +56,7 @@ class CableCalculatorTest : public ::testing::Test {
     finish();
   }
 
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   std::string path = dir.file("cable");
   std::unique_ptr<ticables_support::CableFile> file;
   std::unique_ptr<platform::lpt::CableDevice> pc_device;
