@@ -29,7 +29,7 @@ class ReaderTest : public ::testing::Test {
   }
   FILE* open(const Bytes& bytes) {
     const std::string path = dir.file("GROUP.92@");
-    test::put_file(path, bytes);
+    test::write_file(path, bytes);
     in = std::fopen(path.c_str(), "rb");
     EXPECT_NE(in, nullptr);
     return in;
@@ -136,11 +136,11 @@ TEST_F(ReaderTest, TheWalkTellsAFileOfAnotherKindFromOneCutInItsHeader) {
 // The list of files to send shows the description whatever the signature says.
 TEST_F(ReaderTest, TheDescriptionIsReadWhateverTheSignature) {
   const std::string path = dir.file("ODD.92@");
-  test::put_file(path, test::text_bytes("**TI89**") + Bytes{0, 0, 0} + test::text_bytes(test::description()));
+  test::write_file(path, test::text_bytes("**TI89**") + Bytes{0, 0, 0} + test::text_bytes(test::description()));
   char description[GROUP_DESCRIPTION_LENGTH + 1];
   ASSERT_TRUE(read_group_description(path.c_str(), description));
   EXPECT_EQ(std::string(description), test::description());
-  test::put_file(path, test::signature() + test::text_bytes("short"));
+  test::write_file(path, test::signature() + test::text_bytes("short"));
   EXPECT_FALSE(read_group_description(path.c_str(), description));
   EXPECT_FALSE(read_group_description(dir.path().c_str(), description));  // a directory
 }
@@ -314,7 +314,7 @@ TEST_P(OpenGroupFileTest, OnlyARegularFileOpens) {
 }
 
 std::string group_file_at(const std::string& path) {
-  test::put_file(path, test::signature() + test::text_bytes(test::description()));
+  test::write_file(path, test::signature() + test::text_bytes(test::description()));
   return path;
 }
 
