@@ -15,3 +15,5 @@ void set_group_file_converter(GroupFileConverter converter);
 
 // The stream sendvar walks; the converter's lines go to the status window.
 std::FILE* group_file_for_sending(std::FILE* opened);
+// The same, the converter's lines to `report`.
+std::FILE* group_file_for_sending(std::FILE* opened, void (*report)(const char* line));

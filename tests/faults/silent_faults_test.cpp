@@ -27,6 +27,7 @@
 #include "tests/faults/cable_calculator.h"
 #include "tests/faults/esc_at_bit.h"
 #include "tests/fuzz/stall_watch.h"
+#include "tests/link/silent_report.h"
 #include "tests/support/key_waits.h"
 #include "vcalc/memory.h"
 #include "vcalc/samples.h"
@@ -126,20 +127,26 @@ class SilentAbortTest : public ::testing::TestWithParam<std::tuple<AbortPoint, L
   std::string hello_file() {
     // A group file of the sample, from a clean fetch.
     const std::string name = file("HELLO.92@");
-    EXPECT_EQ(silent_get({"hello"}, name.c_str(), "silent"), SILENT_OK);
+    EXPECT_EQ(silent_get({"hello"}, name.c_str(), "silent").kind, SILENT_OK);
     return name;
   }
-  SilentResult run() {
+  SilentKind run() {
+    heard = test::RecordingListener{};
     SilentDirectory directory;
+    SilentResult result;
     switch (point().dialogue) {
       case Dialogue::kList:
-        return silent_list(directory);
+        result = silent_list(directory, heard);
+        break;
       case Dialogue::kGet:
-        return silent_get({"hello"}, file("GOT.92@").c_str(), "silent");
+        result = silent_get({"hello"}, file("GOT.92@").c_str(), "silent", heard);
+        break;
       case Dialogue::kPut:
-        return silent_put(file("HELLO.92@").c_str(), false);
+        result = silent_put(file("HELLO.92@").c_str(), false, heard);
+        break;
     }
-    return SILENT_BAD_ANSWER;
+    message = result.message;
+    return result.kind;
   }
 
   void expect_lines_released() {
@@ -152,7 +159,18 @@ class SilentAbortTest : public ::testing::TestWithParam<std::tuple<AbortPoint, L
   std::unique_ptr<CableCalculator> cable;
   vcalc::Ti92* in_process_ti92 = nullptr;
   EscAtBit* link = nullptr;
+  test::RecordingListener heard;
+  std::string message;  // of the last run
 };
+
+// ESC ends a dialogue with one event, the last it tells, and nothing on the screen.
+void expect_told_aborted(const test::RecordingListener& heard, const std::string& message) {
+  EXPECT_EQ(message, "aborted: the link is released");
+  EXPECT_EQ(test::times_told(heard, report::EventKind::aborted), 1);
+  ASSERT_FALSE(heard.events().empty());
+  EXPECT_EQ(heard.events().back().kind, report::EventKind::aborted);
+  EXPECT_TRUE(test::nothing_printed()) << test::screen_text();
+}
 
 TEST_P(SilentAbortTest, TheLinkIsLetGoNoFileIsLeftAndTheSameDialogueAtOnceRunsClean) {
   if (point().dialogue == Dialogue::kPut) {
@@ -167,7 +185,7 @@ TEST_P(SilentAbortTest, TheLinkIsLetGoNoFileIsLeftAndTheSameDialogueAtOnceRunsCl
   EXPECT_EQ(run(), SILENT_ABORTED);
 
   expect_lines_released();
-  EXPECT_TRUE(test::screen_contains("    Aborted: the link is released")) << test::screen_text();
+  expect_told_aborted(heard, message);
   EXPECT_FALSE(fs::exists(file("GOT.92@")));
   for (const auto& entry : fs::directory_iterator(dir)) {
     EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();
@@ -265,24 +283,25 @@ class SilentCalculatorTest : public ::testing::TestWithParam<std::tuple<Dialogue
 
 TEST_P(SilentCalculatorTest, GoneSilentTheDialogueEndsOnEscWithNothingWritten) {
   const std::string group = (dir / "HELLO.92@").string();
-  ASSERT_EQ(silent_get({"hello"}, group.c_str(), "silent"), SILENT_OK);
+  ASSERT_EQ(silent_get({"hello"}, group.c_str(), "silent").kind, SILENT_OK);
   const std::string got = (dir / "GOT.92@").string();
   SilentDirectory directory;
-  SilentResult result = SILENT_OK;
+  SilentResult result;
+  test::RecordingListener heard;
   switch (std::get<0>(GetParam())) {
     case Dialogue::kList:
-      result = silent_list(directory);
+      result = silent_list(directory, heard);
       break;
     case Dialogue::kGet:
-      result = silent_get({"hello"}, got.c_str(), "silent");
+      result = silent_get({"hello"}, got.c_str(), "silent", heard);
       break;
     case Dialogue::kPut:
-      result = silent_put(group.c_str(), true);
+      result = silent_put(group.c_str(), true, heard);
       break;
   }
-  EXPECT_EQ(result, SILENT_ABORTED);
+  EXPECT_EQ(result.kind, SILENT_ABORTED);
   EXPECT_GE(user->escapes(), 1);
-  EXPECT_TRUE(test::screen_contains("    Aborted: the link is released")) << test::screen_text();
+  expect_told_aborted(heard, result.message);
   EXPECT_FALSE(fs::exists(got));
   for (const auto& entry : fs::directory_iterator(dir)) {
     EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();
