@@ -8,7 +8,7 @@
 #include "app/jobs.h"
 #include "app/status_lines.h"
 #include "app/trim.h"
-#include "link/groupfile.h"
+#include "files/groupfile.h"
 #include "link/sendvar.h"
 #include "platform/dosdir.h"
 #include "userint/userint.h"

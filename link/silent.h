@@ -78,8 +78,8 @@ SilentResult silent_list(SilentDirectory& directory, report::Listener& listener 
 // Fetches the variables named, each "folder\name" or a name in the current
 // folder, into the file `filename` with the first 42 bytes of `description`
 // (a shorter one padded with blanks); the file takes the place of an old one
-// only once all have arrived. The group file (.92@) is written by link/;
-// another format when a writer for it is installed (link/fetch_target.h).
+// only once all have arrived. The file's extension chooses its format: the
+// group file (.92@) as it arrives, the maker's files converted from it.
 // Each variable is announced when its header arrives and received once it
 // is in the file. With `listed`, the directory read just before, the
 // progress has its total from the start.

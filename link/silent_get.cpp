@@ -8,11 +8,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
-#include "link/fetch_target.h"
-#include "link/groupfile.h"
+#include "files/fetch_conversion.h"
+#include "files/groupfile.h"
+#include "link/groupfile_packets.h"
 #include "link/safe_file.h"
-#include "link/sendvar.h"
 #include "link/silent.h"
 #include "link/silent_exchange.h"
 #include "link/wire.h"
@@ -80,11 +81,11 @@ class Fetch {
     if (end.command() != CMD_EOT) return telling_.bad_answer(end, variable);
     if (!send_short(CMD_ACK)) return telling_.aborted(variable);
 
-    tPacket entry{};
-    make_varheader(&entry, name.c_str(), length, header.header_type());
-    GroupResult result = write_entry_header(&entry, out);
-    FreeMem(entry.data);
-    if (result == GROUP_OK) result = write_data(&data.packet, out, length);
+    // The name as a header packet built from it would carry it: up to a zero byte.
+    const std::string_view stored(name.c_str());
+    const GroupEntryHead head{stored, header.header_type(), length, uint16_t(stored.size() + 6)};
+    GroupResult result = write_entry_head(out, head);
+    if (result == GROUP_OK) result = write_entry_bytes(out, variable_in(data.packet), length);
     if (result == GROUP_WRITE_FAILED) return write_failed(errno);
     if (result != GROUP_OK && result != GROUP_SHORT_DATA) {
       return telling_.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, variable, group_result_text(result));
@@ -130,10 +131,10 @@ class Fetch {
   Telling telling_;
 };
 
-// What a writer installed for another format says, for the result.
-std::string writer_said;
-void hear_writer(const char* line) {
-  if (writer_said.empty()) writer_said = line;
+// What the conversion into the maker's file could not do, for the result.
+std::string conversion_said;
+void hear_conversion(const char* line) {
+  if (conversion_said.empty()) conversion_said = line;
 }
 
 // The group file written, the target gets it in its own format.
@@ -143,10 +144,10 @@ SilentResult finish(Fetch& fetch, ReplacingFile& target, std::FILE* group, const
   if (group != target.stream()) {
     std::fflush(group);
     std::rewind(group);
-    writer_said.clear();
-    if (!fetched_file_writer()(filename, group, target.stream(), hear_writer)) {
+    conversion_said.clear();
+    if (!files::write_fetched_as_maker_file(filename, group, target.stream(), hear_conversion)) {
       return fetch.telling().failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {},
-                                    writer_said.empty() ? "cannot write the file in its format" : writer_said);
+                                    conversion_said.empty() ? "cannot write the file in its format" : conversion_said);
     }
   }
   errno = 0;
@@ -170,7 +171,7 @@ SilentResult silent_get(const std::vector<std::string>& names, const char* filen
   // A format other than the group file is written from a group file kept aside.
   std::FILE* group = target.stream();
   std::FILE* aside = nullptr;
-  if (fetched_file_writer() && !is_group_file_name(filename)) {
+  if (files::fetch_needs_conversion(filename)) {
     aside = std::tmpfile();
     if (!aside) return fetch.write_failed(errno);
     group = aside;

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "link/groupfile.h"
-#include "link/send_source.h"
+#include "files/groupfile.h"
+#include "files/send_conversion.h"
 #include "link/silent.h"
 #include "link/silent_exchange.h"
 #include "link/wire.h"
@@ -29,7 +29,7 @@ struct Offered {
   report::Variable variable() const { return variable_of(name, type, varlen); }
 };
 
-// What a converter installed for another format says of what it left out.
+// What the reading of a maker's file left out or found doubtful.
 Telling* converter_listener = nullptr;
 void hear_converter(const char* line) {
   if (converter_listener) converter_listener->tell(report::EventKind::variable_skipped, {}, line);
@@ -41,7 +41,7 @@ void hear_converter(const char* line) {
 SilentResult read_offered(Telling& telling, const char* filename, std::vector<Offered>& offered) {
   std::FILE* in = open_group_file(filename);
   converter_listener = &telling;
-  if (in) in = group_file_for_sending(in, hear_converter);
+  if (in) in = files::maker_file_as_group_file(in, hear_converter);
   converter_listener = nullptr;
   if (!in) return telling.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {}, "cannot be opened");
   char description[GROUP_DESCRIPTION_LENGTH + 1];
