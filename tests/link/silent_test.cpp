@@ -14,6 +14,7 @@
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/control.h"
+#include "tests/support/string_variable.h"
 #include "userint/userint.h"
 #include "tests/link/silent_report.h"
 #include "tests/link/transfer_fixture.h"
@@ -27,13 +28,7 @@ namespace {
 using report::EventKind;
 using test::Bytes;
 
-vcalc::Variable string_variable(const std::string& name, const std::string& text) {
-  std::vector<uint8_t> content{0x00};
-  content.insert(content.end(), text.begin(), text.end());
-  content.push_back(0x00);
-  content.push_back(vcalc::tag::kString);
-  return vcalc::make_variable(name, vcalc::type::kString, content);
-}
+using test::string_variable;
 
 class SilentTest : public ::testing::Test {
  protected:
@@ -49,7 +44,7 @@ class SilentTest : public ::testing::Test {
   // A group file of `variables` as a receive writes it, to send from.
   std::string group_file_of(const std::vector<vcalc::Variable>& variables) {
     const std::string name = dir.file("SEND.92@");
-    test::put_file(name, image_of(variables));
+    test::write_file(name, image_of(variables));
     return name;
   }
   static Bytes image_of(const std::vector<vcalc::Variable>& variables) {
@@ -196,7 +191,7 @@ TEST_F(SilentTest, AShortDescriptionIsPaddedWithBlanksAndNeverReadPast) {
 
 TEST_F(SilentTest, AMissingNameFailsNamingItAndLeavesTheOldFileAsItWas) {
   const Bytes old = {'o', 'l', 'd'};
-  test::put_file(target(), old);
+  test::write_file(target(), old);
 
   const SilentResult result = get({"hello", "nothere"});
   EXPECT_EQ(result.kind, SILENT_MISSING);
@@ -437,7 +432,7 @@ TEST_F(SilentTest, NothingPastTheByteCountOfTheFileIsSent) {
   bytes[GROUP_BYTECOUNT_OFFSET] = 30;  // less than the first entry's 128 bytes
   bytes[GROUP_BYTECOUNT_OFFSET + 1] = 0;
   const std::string file = dir.file("SHORT.92@");
-  test::put_file(file, bytes);
+  test::write_file(file, bytes);
 
   const SilentResult result = put(file, false);
   EXPECT_EQ(result.kind, SILENT_OK) << result.message;
