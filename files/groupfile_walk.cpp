@@ -30,7 +30,7 @@ GroupHeader walk_group_file(std::FILE* in, GroupWalk& walk) {
     }
     left = uint16_t(left - (entry.name_length + 8u + entry.varlen));
     if (result != GROUP_OK) {
-      walk.skipped.push_back({entry.name, result});
+      walk.skipped.push_back({entry.name, entry.datatype, entry.varlen, result});
       continue;
     }
     // The size word's high byte is not stored: it is rebuilt from L.
@@ -41,6 +41,7 @@ GroupHeader walk_group_file(std::FILE* in, GroupWalk& walk) {
     variable.bytes[0] = size_word_high(entry.varlen);
     if (!read_variable_bytes(in, entry.varlen, variable.bytes.data() + 1)) {
       walk.end = GROUP_TRUNCATED;
+      walk.cut = GroupSkip{entry.name, entry.datatype, entry.varlen, GROUP_TRUNCATED};
       break;
     }
     walk.contents.variables.push_back(std::move(variable));

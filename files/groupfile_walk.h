@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,19 +19,25 @@ struct GroupContents {
   std::vector<TiVariable> variables;  // folder empty, name as it travels, bytes size word first
 };
 
-// An entry the walk left out, and why: GROUP_EMPTY_VAR, GROUP_NAME_TOO_LONG
-// or GROUP_VAR_TOO_LONG.
+// An entry whose variable the walk does not give, and why.
 struct GroupSkip {
   std::string name;  // up to a zero byte, at most GROUP_NAME_MAX bytes
-  GroupResult why;
+  uint8_t type = 0;
+  uint16_t length = 0;  // L
+  GroupResult why = GROUP_OK;
 };
 
 struct GroupWalk {
   GroupContents contents;
-  std::vector<GroupSkip> skipped;  // in file order
+  // Entries left out, in file order: GROUP_EMPTY_VAR, GROUP_NAME_TOO_LONG or
+  // GROUP_VAR_TOO_LONG.
+  std::vector<GroupSkip> skipped;
   // GROUP_OK, or where the walk stopped: GROUP_BEYOND_COUNT or GROUP_TRUNCATED.
   // Nothing after that point is read.
   GroupResult end = GROUP_OK;
+  // The entry the file ends in when its header was whole (GROUP_TRUNCATED
+  // within its variable's bytes).
+  std::optional<GroupSkip> cut;
 };
 
 enum class GroupHeader {
