@@ -83,12 +83,6 @@ const std::vector<AbortPoint>& abort_points() {
   return points;
 }
 
-vcalc::Memory hello_only() {
-  vcalc::Memory memory;
-  memory.store(vcalc::sample_variables().front());
-  return memory;
-}
-
 // The graphics screen's picture of the calculator's display.
 std::vector<uint8_t> picture() {
   std::vector<uint8_t> pixels;
@@ -99,7 +93,7 @@ std::vector<uint8_t> picture() {
 }
 
 
-class AbortRestartTest : public ::testing::TestWithParam<std::tuple<AbortPoint, Link>> {
+class AbortRestartTest : public EscOnEitherLinkTest<AbortPoint> {
  protected:
   void SetUp() override {
     totaltime = 0;
@@ -115,18 +109,6 @@ class AbortRestartTest : public ::testing::TestWithParam<std::tuple<AbortPoint, 
     platform::attach_lpt(0, nullptr);
     cable.reset();
   }
-
-  const AbortPoint& point() const { return std::get<0>(GetParam()); }
-  bool on_cable() const { return std::get<1>(GetParam()) == Link::kCable; }
-
-  // The calculator behind LPT1, holding `memory`.
-  void plug_in(vcalc::Memory memory) {
-    platform::attach_lpt(0, nullptr);
-    auto device = link_to_ti92(std::get<1>(GetParam()), dir.file("cable"), std::move(memory), cable, in_process_ti92);
-    ASSERT_TRUE(device);
-    link = &test::plug_in(std::make_unique<EscAtBit>(std::move(device)));
-  }
-  const vcalc::Ti92& calc() { return on_cable() ? cable->ti92() : *in_process_ti92; }
 
   // Every wait for a key is answered at once: the user goes straight on.
   void answer_every_key_with(std::function<void()> before_key = {}) {
@@ -159,11 +141,7 @@ class AbortRestartTest : public ::testing::TestWithParam<std::tuple<AbortPoint, 
     EXPECT_EQ(platform::headless::pending_keys(), 0u) << "the ESC was not taken";
   }
 
-  test::TempDir dir{"abort"};
   test::InDirectory here{dir.path()};
-  std::unique_ptr<CableCalculator> cable;  // destroyed before the PC's end of the cable
-  vcalc::Ti92* in_process_ti92 = nullptr;
-  EscAtBit* link = nullptr;
   int key_waits = 0;
 };
 

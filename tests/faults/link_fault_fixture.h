@@ -22,6 +22,7 @@
 #include "platform/hardware.h"
 #include "platform/headless.h"
 #include "tests/faults/stalled_link_user.h"
+#include "tests/faults/ti92_link.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/lpt1.h"
 #include "tests/support/temp_dir.h"
@@ -74,11 +75,6 @@ class LinkFaultTest : public ::testing::Test {
     escapes_at_last_key = 0;
     user->device().calculator().set_give_up_after(kGiveUpAfter);
     user->ti92().memory() = std::move(memory);
-  }
-  static vcalc::Memory hello_only() {
-    vcalc::Memory memory;
-    memory.store(vcalc::sample_variables().front());
-    return memory;
   }
   vcalc::Ti92& calc() { return user->ti92(); }
 

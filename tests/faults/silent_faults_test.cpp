@@ -72,13 +72,7 @@ const std::vector<AbortPoint>& abort_points() {
   return points;
 }
 
-vcalc::Memory hello_only() {
-  vcalc::Memory memory;
-  memory.store(vcalc::sample_variables().front());
-  return memory;
-}
-
-class SilentAbortTest : public ::testing::TestWithParam<std::tuple<AbortPoint, Link>> {
+class SilentAbortTest : public EscOnEitherLinkTest<AbortPoint> {
  protected:
   void SetUp() override {
     totaltime = 0;
@@ -94,17 +88,6 @@ class SilentAbortTest : public ::testing::TestWithParam<std::tuple<AbortPoint, L
     platform::attach_lpt(0, nullptr);
     cable.reset();
   }
-
-  const AbortPoint& point() const { return std::get<0>(GetParam()); }
-  bool on_cable() const { return std::get<1>(GetParam()) == Link::kCable; }
-
-  void plug_in(vcalc::Memory memory) {
-    platform::attach_lpt(0, nullptr);
-    auto device = link_to_ti92(std::get<1>(GetParam()), dir.file("cable"), std::move(memory), cable, in_process_ti92);
-    ASSERT_TRUE(device);
-    link = &test::plug_in(std::make_unique<EscAtBit>(std::move(device)));
-  }
-  const vcalc::Ti92& calc() { return on_cable() ? cable->ti92() : *in_process_ti92; }
 
   std::string file(const char* name) const { return dir.file(name); }
   std::string hello_file() {
@@ -132,10 +115,6 @@ class SilentAbortTest : public ::testing::TestWithParam<std::tuple<AbortPoint, L
     EXPECT_EQ(platform::headless::pending_keys(), 0u) << "the ESC was not taken";
   }
 
-  test::TempDir dir{"silent"};
-  std::unique_ptr<CableCalculator> cable;
-  vcalc::Ti92* in_process_ti92 = nullptr;
-  EscAtBit* link = nullptr;
 };
 
 TEST_P(SilentAbortTest, TheLinkIsLetGoNoFileIsLeftAndTheSameDialogueAtOnceRunsClean) {
