@@ -31,11 +31,12 @@
 #include "platform/headless.h"
 #include "platform/lpt/byte_cable.h"
 #include "platform/lpt/device.h"
-#include "platform/lpt/virtual_device.h"
-#include "tests/lpt/vcalc_tool.h"
+#include "ports/open_device.h"
+#include "ports/virtual_device.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/lpt1.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/vcalc_tool.h"
 #include "userint/userint.h"
 #include "vcalc/byte_line_end.h"
 #include "vcalc/byte_runner.h"
@@ -311,7 +312,7 @@ class VtiLinkTest : public ::testing::Test {
   vcalc::Ti92* plug_in_two_wire(vcalc::Memory memory) {
     calc.reset();
     platform::attach_lpt(0, nullptr);
-    auto in_process = std::make_unique<platform::lpt::VirtualDevice>();
+    auto in_process = std::make_unique<ports::VirtualDevice>();
     in_process->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
     return test::plug_in(std::move(in_process)).ti92();
   }
@@ -326,7 +327,7 @@ class VtiLinkTest : public ::testing::Test {
   // The PC's end of the virtual link behind LPT1, watched.
   void plug_in_pc_end() {
     std::string error;
-    auto device = platform::lpt::open_device("vti:1", error);
+    auto device = ports::open_device("vti:1", error);
     ASSERT_TRUE(device) << error;
     link = &test::plug_in(std::make_unique<WatchedByteCable>(std::move(device)));
   }
