@@ -9,7 +9,7 @@
 #include "app/status_lines.h"
 #include "app/trim.h"
 #include "link/groupfile.h"
-#include "link/sendvar.h"
+#include "app/sendvar.h"
 #include "platform/dosdir.h"
 #include "userint/userint.h"
 

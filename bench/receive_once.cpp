@@ -18,7 +18,7 @@
 #include "bench/bench_support.h"
 #include "bench/display_timer.h"
 #include "bench/wire_clock.h"
-#include "link/getvar.h"
+#include "app/getvar.h"
 #include "link/groupfile.h"
 #include "link/wire.h"
 #include "platform/control.h"

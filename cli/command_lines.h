@@ -31,6 +31,9 @@ class CommandLines : public report::Listener {
   void error(const std::string& line);
   // The job's closing line, left out when quiet; no progress after it.
   void close(const std::string& line);
+  // The progress line goes and is not drawn again: what follows (a
+  // conversion's lines) belongs to no transfer.
+  void end_progress();
 
   bool quiet() const { return quiet_; }
 

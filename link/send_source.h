@@ -13,5 +13,7 @@ using GroupFileConverter = std::FILE* (*)(std::FILE* opened, void (*report)(cons
 // nullptr (the default) sends group files only.
 void set_group_file_converter(GroupFileConverter converter);
 
-// The stream sendvar walks; the converter's lines go to the status window.
+// The stream a send walks; each of the converter's lines goes to `report`.
+std::FILE* group_file_for_sending(std::FILE* opened, void (*report)(const char* line));
+// The same, the converter's lines to the status window (the silent send's).
 std::FILE* group_file_for_sending(std::FILE* opened);

@@ -12,7 +12,7 @@
 #include "link/fetch_target.h"
 #include "link/groupfile.h"
 #include "link/safe_file.h"
-#include "link/sendvar.h"
+#include "link/send.h"
 #include "link/shown_name.h"
 #include "link/silent.h"
 #include "link/silent_exchange.h"

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "link/getvar.h"
+#include "app/getvar.h"
 #include "link/safe_file.h"
-#include "link/sendvar.h"
+#include "app/sendvar.h"
 #include "platform/dosdir.h"
 #include "tests/faults/link_fault_fixture.h"
 #include "tests/support/as_another_user.h"

@@ -4,9 +4,9 @@
 
 #include "files/group_conversion.h"
 #include "files/send_conversion.h"
-#include "link/getvar.h"
+#include "app/getvar.h"
 #include "link/send_source.h"
-#include "link/sendvar.h"
+#include "app/sendvar.h"
 #include "tests/files/ti_fixtures.h"
 #include "tests/link/transfer_fixture.h"
 #include "vcalc/ti92.h"

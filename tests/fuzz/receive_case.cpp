@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "link/getvar.h"
+#include "app/getvar.h"
 #include "link/groupfile.h"
 #include "tests/fuzz/fuzz_cases.h"
 #include "tests/fuzz/fuzz_session.h"

@@ -7,7 +7,7 @@
 #include "files/send_conversion.h"
 #include "files/ti_file.h"
 #include "link/send_source.h"
-#include "link/sendvar.h"
+#include "app/sendvar.h"
 #include "tests/faults/stalled_link_user.h"
 #include "tests/fuzz/fuzz_cases.h"
 #include "tests/fuzz/fuzz_session.h"

@@ -179,6 +179,25 @@ class Started:
         return False
 
 
+# -- what a command says ------------------------------------------------------
+
+# The line a receive writes once it waits for the calculator's SEND.
+RECEIVE_READY = "ready: send from the calculator now"
+
+# Texts of the full-screen program's status windows; a command writes lines of
+# its own instead.
+WINDOW_TEXTS = ("Variable rejected", "CHECKSUM ERROR", "Ready to receive", "Receiving to file", "Sending file",
+                "Done.", "Transfer incomplete", "transmission error", "LINK ERROR", "\u00a1")
+
+
+def window_texts(said):
+    """The status-window texts (and any "press a key") in `said`."""
+    found = [text for text in WINDOW_TEXTS if text in said]
+    if "press a key" in said.lower():
+        found.append("press a key")
+    return found
+
+
 # -- calcwire-vcalc -------------------------------------------------------------
 
 def catches_sigusr1(pid):
