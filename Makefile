@@ -41,7 +41,7 @@ build-sanitized: deps $(SANITIZED)/CMakeCache.txt
 	cmake --build $(SANITIZED) -j $(JOBS)
 
 run: build
-	$(BUILD)/app/calcwire
+	$(BUILD)/tools/calcwire
 
 # The whole suite, then the whole suite under the sanitizers.
 test: build build-sanitized

@@ -14,12 +14,12 @@
 #include <memory>
 #include <string>
 
-#include "app/calibrate.h"
 #include "bench/bench_support.h"
 #include "bench/display_timer.h"
 #include "bench/wire_clock.h"
 #include "app/getvar.h"
-#include "link/groupfile.h"
+#include "files/groupfile.h"
+#include "link/calibrate.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/lpt/virtual_device.h"

@@ -41,7 +41,7 @@ int help_command(const Options& options) {
 
 }  // namespace
 
-int run(int argc, char** argv, void (*calibrate)()) {
+int run(int argc, char** argv) {
   Options options;
   std::string error;
   if (!parse_options(argc, argv, options, error)) {
@@ -62,7 +62,6 @@ int run(int argc, char** argv, void (*calibrate)()) {
     std::fputs(command_usage(*command).c_str(), stdout);
     return kDone;
   }
-  set_calibration(calibrate);
   return command->run(options);
 }
 

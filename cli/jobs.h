@@ -17,7 +17,6 @@ int put_command(const Options& options);
 // Opens the port and sets the wire's pause: 0, or the exit code after one
 // line saying why not.
 int open_link(const Options& options);
-void set_calibration(void (*calibrate)());
 
 // After a transfer given up: waits until the calculator has given up the
 // exchange too, so that a command started right after finds it listening

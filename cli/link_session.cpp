@@ -8,20 +8,12 @@
 #include "cli/port.h"
 #include "cli/progress.h"
 #include "cli/report.h"
-#include "files/fetch_conversion.h"
-#include "files/send_conversion.h"
+#include "link/calibrate.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/hardware.h"
 
 namespace cli {
-namespace {
-
-void (*calibrate_pause)() = nullptr;
-
-}  // namespace
-
-void set_calibration(void (*calibrate)()) { calibrate_pause = calibrate; }
 
 int open_link(const Options& options) {
   enable_progress(!options.quiet);
@@ -33,9 +25,7 @@ int open_link(const Options& options) {
   catch_interrupt();
   listen_as_status_window();
   totaltime = 0;
-  if (calibrate_pause) calibrate_pause();
-  files::accept_maker_files_for_sending();
-  files::accept_maker_files_for_fetching();
+  calibrate_delay();
   // Ctrl-C while the pause was measured: nothing has moved yet.
   return interrupted() ? kInterrupted : kDone;
 }

@@ -14,10 +14,10 @@
 #include "cli/jobs.h"
 #include "cli/report.h"
 #include "cli/transfer_lines.h"
+#include "files/convert.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
 #include "link/receive.h"
-#include "tools/convert_command.h"
 
 namespace cli {
 namespace {
@@ -111,13 +111,14 @@ int receive_command(const Options& options) {
   if (!result.end.ok()) return after_failed_receive(result, lines, target);
   lines.end_progress();
 
-  std::string program = "calcwire receive";
-  std::string dash_o = "-o";
-  std::string out = target;
-  char* convert_argv[] = {program.data(), received.data(), dash_o.data(), out.data(), nullptr};
-  if (run_convert(4, convert_argv, "calcwire") != 0) return kFailed;
-  lines.close(received_line(result, target));
-  return kDone;
+  files::ConvertRequest request;
+  request.inputs = {received};
+  request.output = target;
+  const files::ConvertResult converted = files::convert(request);
+  for (const std::string& note : converted.notes) lines.error(note);
+  if (!converted.message.empty()) lines.error(converted.message);
+  if (converted.kind != files::ConvertKind::nothing_written) lines.close(received_line(result, target));
+  return converted.kind == files::ConvertKind::converted ? kDone : kFailed;
 }
 
 }  // namespace cli

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "base/safe_file.h"
 #include "cli/command_line.h"
 #include "cli/jobs.h"
 #include "cli/png_image.h"
 #include "cli/progress.h"
 #include "cli/report.h"
 #include "link/bmp.h"
-#include "link/safe_file.h"
 #include "link/scrdump.h"
 #include "link/wire.h"
 #include "platform/line_console.h"

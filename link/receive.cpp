@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "link/groupfile.h"
+#include "base/safe_file.h"
+#include "files/groupfile.h"
+#include "link/groupfile_packets.h"
 #include "link/packet.h"
-#include "link/safe_file.h"
 #include "link/wire.h"
 #include "platform/hardware.h"
 

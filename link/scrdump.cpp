@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/safe_file.h"
 #include "link/bmp.h"
 #include "link/packet.h"
-#include "link/safe_file.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/hardware.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "link/groupfile.h"
-#include "link/send_source.h"
+#include "files/groupfile.h"
+#include "files/send_conversion.h"
 #include "link/wire.h"
 #include "platform/hardware.h"
 #include "userint/userint.h"
@@ -159,7 +159,7 @@ transfer::Result send_group_file(const char* filename, report::Listener& listene
     result.end = {transfer::End::cannot_open, why_unreadable(filename, errno)};
     return result;
   }
-  infile = group_file_for_sending(infile, converter_remark);
+  infile = files::maker_file_as_group_file(infile, converter_remark);
   if (!infile) {
     result.end = {transfer::End::cannot_open, why_unreadable(filename, errno)};
     return result;

@@ -20,8 +20,18 @@ enum class End : uint8_t {
   checksum_error,  // the calculator reported a damaged packet
 };
 
+// How a transfer ended: the kind, and a message where the kind alone does not say it.
+struct Ending {
+  End kind = End::done;
+  std::string message;
+
+  bool ok() const { return kind == End::done; }
+  // The house's error for it (not called when ok()).
+  base::Error error() const;
+};
+
 struct Result {
-  base::Result<End> end;
+  Ending end;
   std::vector<report::Variable> moved;    // received and kept, or sent and acknowledged, in order
   std::vector<report::Variable> refused;  // refused by the calculator
   std::vector<report::Variable> skipped;  // neither stored nor sent, for a reason of the file's
@@ -41,7 +51,7 @@ class Relay : public report::Listener {
 
   // How a transfer ended that ESC, a broken cable or a checksum error stopped
   // (abortcode set); done when none did.
-  base::Result<End> stop() const;
+  Ending stop() const;
 
  private:
   report::Listener& to_;

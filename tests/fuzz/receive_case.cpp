@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/getvar.h"
-#include "link/groupfile.h"
+#include "files/groupfile.h"
 #include "tests/fuzz/fuzz_cases.h"
 #include "tests/fuzz/fuzz_session.h"
 #include "tests/fuzz/playback_calculator.h"

@@ -360,7 +360,7 @@ TEST_P(SendTransferTest, TellsWhatHappensAndReturnsWhatMoved) {
   const SendCase& c = GetParam();
   c.script(port.fake());
   const std::string file = dir.file("SEND.92@");
-  test::put_file(file, c.file);
+  test::write_file(file, c.file);
   const transfer::Result result = send_group_file(file.c_str(), listener);
   EXPECT_EQ(result.end.kind, c.end);
   EXPECT_EQ(result.end.message, c.message);
@@ -384,7 +384,7 @@ TEST_F(TransferTest, ASendKnowsItsTotalBeforeTheFirstByte) {
   answer(calc, sent, kB, kTakes, true);
   calc.reply_after(sent + 4, calc_short(CMD_ACK));
   const std::string file = dir.file("SEND.92@");
-  test::put_file(file, group_of({kA, kB}));
+  test::write_file(file, group_of({kA, kB}));
   const transfer::Result result = send_group_file(file.c_str(), listener);
   ASSERT_TRUE(result.end.ok()) << result.end.message;
   // Headers of 7 and 8 data bytes, data packets of 14 and 16.
@@ -398,7 +398,7 @@ TEST_F(TransferTest, ASendKnowsItsTotalBeforeTheFirstByte) {
 TEST_F(TransferTest, FilesASendCannotTakeEndItBeforeAnyByte) {
   test::FakeCalculator& calc = port.fake();
   const std::string junk = dir.file("JUNK.92@");
-  test::put_file(junk, test::text_bytes("not a group file at all"));
+  test::write_file(junk, test::text_bytes("not a group file at all"));
   const std::string missing = dir.file("MISSING.92@");
   const transfer::Result not_group = send_group_file(junk.c_str(), listener);
   const transfer::Result unreadable = send_group_file(missing.c_str(), listener);
@@ -421,7 +421,7 @@ TEST_F(TransferTest, ABrokenCableEndsASendAsALostLink) {
   lpt_out = peek(0x40, 8);
   forget_abandoned_exchange();
   const std::string file = dir.file("SEND.92@");
-  test::put_file(file, group_of({kA}));
+  test::write_file(file, group_of({kA}));
   const transfer::Result result = send_group_file(file.c_str(), listener);
   EXPECT_EQ(result.end.kind, End::link_lost);
   EXPECT_EQ(result.end.message, "the test broke the cable");

@@ -1,5 +1,5 @@
-// Group files in a temporary directory of their own, and received packets as
-// the calculator sends them.
+// Group files in a temporary directory of their own (tests/support/temp_dir.h),
+// and the bytes of the variables and headers the calculator sends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "link/groupfile.h"
-#include "link/packet.h"
+#include "files/groupfile.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace test {
 
@@ -39,23 +40,6 @@ inline std::string description() {
 
 inline Bytes signature() { return text_bytes("**TI92**") + Bytes{0x1A, 0x0C, 0x00}; }
 
-// A received packet. Everything past its data (the slack and beyond) is a
-// marker byte, so that a reader of the buffer past the data shows.
-class ReceivedPacket {
- public:
-  static constexpr uint8_t kPastData = 0xEE;
-
-  ReceivedPacket(uint8_t command, const Bytes& data) : buffer_(data) {
-    buffer_.resize(data.size() + PACKET_SLACK + 256, kPastData);
-    packet_ = tPacket{CALC_ID, command, uint16_t(data.size()), buffer_.data(), 0};
-  }
-  tPacket* get() { return &packet_; }
-
- private:
-  Bytes buffer_;
-  tPacket packet_;
-};
-
 // The calculator's variable header: L, two zero bytes, type, n, the name.
 inline Bytes header_data(const std::string& name, uint16_t varlen, uint8_t type) {
   return word(varlen) + Bytes{0, 0, type, uint8_t(name.size())} + text_bytes(name);
@@ -72,36 +56,5 @@ inline Bytes variable(uint16_t varlen, uint8_t tag) {
 
 // The data packet's data: four zero bytes, then the variable.
 inline Bytes data_packet_data(const Bytes& var) { return Bytes{0, 0, 0, 0} + var; }
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = ::testing::TempDir() + "calcwire-groupfile-XXXXXX";
-    if (const char* made = mkdtemp(pattern.data())) path_ = made;
-    EXPECT_FALSE(path_.empty()) << "no temporary directory under " << ::testing::TempDir();
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-inline Bytes file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void put_file(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 }  // namespace test
