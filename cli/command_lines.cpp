@@ -79,11 +79,11 @@ void CommandLines::error(const std::string& line) {
 }
 
 void CommandLines::close(const std::string& line) {
-  end_progress();
+  close();
   if (!quiet_) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void CommandLines::end_progress() {
+void CommandLines::close() {
   erase();
   drawing_ = false;
 }

@@ -31,9 +31,10 @@ class CommandLines : public report::Listener {
   void error(const std::string& line);
   // The job's closing line, left out when quiet; no progress after it.
   void close(const std::string& line);
-  // The progress line goes and is not drawn again: what follows (a
-  // conversion's lines) belongs to no transfer.
-  void end_progress();
+  // The job's end without a closing line of its own here (its result goes
+  // to standard output, is an error line, or a conversion's lines follow,
+  // which belong to no transfer): no progress after it.
+  void close();
 
   bool quiet() const { return quiet_; }
 

@@ -10,6 +10,7 @@ int send_command(const Options& options);
 int screenshot_command(const Options& options);
 int convert_command(const Options& options);
 int ports_command(const Options& options);
+int help_command(const Options& options);
 int ls_command(const Options& options);
 int get_command(const Options& options);
 int put_command(const Options& options);

@@ -109,7 +109,7 @@ int receive_command(const Options& options) {
   std::string received = scratch.path + "/received.92@";
   const transfer::Result result = receive_group_file(received.c_str(), padded.c_str(), lines);
   if (!result.end.ok()) return after_failed_receive(result, lines, target);
-  lines.end_progress();
+  lines.close();
 
   files::ConvertRequest request;
   request.inputs = {received};
