@@ -114,11 +114,13 @@ int receive_command(const Options& options) {
   files::ConvertRequest request;
   request.inputs = {received};
   request.output = target;
-  const files::ConvertResult converted = files::convert(request);
-  for (const std::string& note : converted.notes) lines.error(note);
-  if (!converted.message.empty()) lines.error(converted.message);
-  if (converted.kind != files::ConvertKind::nothing_written) lines.close(received_line(result, target));
-  return converted.kind == files::ConvertKind::converted ? kDone : kFailed;
+  const auto converted = files::convert(request, [&lines](const std::string& note) { lines.error(note); });
+  if (!converted) {
+    lines.error(converted.error().message);
+    return kFailed;
+  }
+  lines.close(received_line(result, target));
+  return converted->whole ? kDone : kFailed;
 }
 
 }  // namespace cli

@@ -18,23 +18,6 @@ void Relay::event(const report::Event& event) {
   to_.event(event);
 }
 
-base::Error Ending::error() const {
-  switch (kind) {
-    case End::not_group_file:
-      return {base::ErrorKind::kFormat, message};
-    case End::aborted:
-      return {base::ErrorKind::kAborted, message};
-    case End::link_lost:
-    case End::checksum_error:
-      return {base::ErrorKind::kLink, message};
-    case End::done:
-    case End::cannot_open:
-    case End::file_failed:
-      break;
-  }
-  return {base::ErrorKind::kSystem, message};
-}
-
 Ending Relay::stop() const {
   if (link_lost_) return {End::link_lost, link_fault_};
   if (abortcode == 2) return {End::checksum_error, {}};

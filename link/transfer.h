@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/result.h"
 #include "link/report.h"
 
 namespace transfer {
@@ -26,8 +25,6 @@ struct Ending {
   std::string message;
 
   bool ok() const { return kind == End::done; }
-  // The house's error for it (not called when ok()).
-  base::Error error() const;
 };
 
 struct Result {
