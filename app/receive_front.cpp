@@ -5,8 +5,8 @@
 #include "app/jobs.h"
 #include "app/status_lines.h"
 #include "app/trim.h"
+#include "app/getvar.h"
 #include "files/groupfile.h"
-#include "link/getvar.h"
 #include "userint/userint.h"
 
 namespace {
