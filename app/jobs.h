@@ -4,3 +4,5 @@
 void GetGroupFile();
 void SendGroupFile();
 void configure();
+// "Screen shot": the calculator's display on the graphics screen, saved as a BMP file.
+void scrdump();

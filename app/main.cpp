@@ -6,7 +6,6 @@
 #include "app/menu.h"
 #include "cli/command_line.h"
 #include "files/send_conversion.h"
-#include "link/scrdump.h"
 #include "link/wire.h"
 #include "platform/line_console.h"
 

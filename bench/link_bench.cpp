@@ -28,7 +28,6 @@
 #include "bench/wire_clock.h"
 #include "link/getvar.h"
 #include "link/groupfile.h"
-#include "link/scrdump.h"
 #include "link/sendvar.h"
 #include "link/silent.h"
 #include "link/wire.h"

@@ -15,6 +15,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 CALCWIRE = os.path.abspath(sys.argv[1])
 VCALC = os.path.abspath(sys.argv[2])
@@ -40,6 +41,33 @@ def group_file(name, content_bytes):
     entry += data[1:] + b"\x00"
     head = b"**TI92**\x1a\x0c\x00".ljust(53, b" ")
     return head + struct.pack("<H", n + 8 + len(data)) + entry + b"\x00\x00"
+
+
+def png_rows(data):
+    """Width, height and the pixel rows of a 1-bit grey PNG, its filters undone."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", data[:8]
+    at, header, compressed = 8, None, b""
+    while at < len(data):
+        (length,), kind = struct.unpack(">I", data[at:at + 4]), data[at + 4:at + 8]
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            compressed += body
+        at += 12 + length
+    width, height, depth, colour = header[:4]
+    assert (depth, colour) == (1, 0), header
+    raw, stride, rows, previous = zlib.decompress(compressed), (width + 7) // 8, [], bytes((width + 7) // 8)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left, up, corner = line[x - 1] if x else 0, previous[x], previous[x - 1] if x else 0
+            guess = [0, left, up, (left + up) // 2, min((left, up, corner),
+                                                        key=lambda p: abs(left + up - corner - p))][kind]
+            line[x] = (line[x] + guess) & 0xFF
+        rows.append(bytes(line))
+        previous = rows[-1]
+    return width, height, rows
 
 
 def wait_for(condition, what):
@@ -259,21 +287,25 @@ class VirtualCalculatorTest(Directory):
 
     def test_screenshot_bmp_and_png(self):
         bmp = self.path("s.bmp")
-        self.assertEqual(run("screenshot", bmp, "--port", "virtual", "-q").returncode, 0)
+        quiet = run("screenshot", bmp, "--port", "virtual", "-q")
+        self.assertEqual((quiet.returncode, quiet.stdout, quiet.stderr), (0, "", ""))
         with open(bmp, "rb") as f:
             picture = f.read()
         self.assertEqual(len(picture), 4158)
         self.assertEqual(picture[:2], b"BM")
         png = self.path("s.png")
-        self.assertEqual(run("screenshot", png, "--port", "virtual").returncode, 0)
+        result = run("screenshot", png, "--port", "virtual")
+        self.assertEqual(result.returncode, 0)
+        # The closing line and nothing else: no key menu, name field or prompt of the full-screen job.
+        self.assertEqual(result.stderr.splitlines(), ["saved the screen (240 x 128) to " + png])
+        self.assertEqual(result.stdout, "")
         with open(png, "rb") as f:
-            head = f.read(33)
-        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
-        width, height, depth, colour = struct.unpack(">IIBB", head[16:26])
-        self.assertEqual((width, height, depth, colour), (240, 128, 1, 0))
-        # A set bit of the BMP is black: zero in a 1-bit grey PNG. The two must agree on the ink.
-        inked = sum(bin(b).count("1") for b in picture[62:])
-        self.assertGreater(inked, 0)
+            width, height, rows = png_rows(f.read())
+        self.assertEqual((width, height), (240, 128))
+        # A set bit of the BMP (bottom row first) is black: zero in a 1-bit grey PNG.
+        bmp_rows = [picture[62 + (127 - row) * 32:62 + (127 - row) * 32 + 30] for row in range(128)]
+        self.assertEqual(rows, [bytes(~b & 0xFF for b in row) for row in bmp_rows])
+        self.assertGreater(sum(bin(b).count("1") for b in picture[62:]), 0, "a blank screen proves little")
 
 
 class CableTest(Directory):
@@ -352,6 +384,27 @@ class CableTest(Directory):
         self.assertFalse(pulled(), "the PC still pulls a line")
         send.stderr.close()
 
+    def test_ctrl_c_in_a_screenshot_that_nobody_answers_writes_nothing_and_says_nothing(self):
+        cable = self.path("cable")
+        target = self.path("shot.png")
+        shot = subprocess.Popen([CALCWIRE, "screenshot", target, "--port", "cable:" + cable],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+        def pulled():
+            try:
+                with open(cable, "rb") as f:
+                    return f.read(1) not in (b"", b"\x00")
+            except FileNotFoundError:
+                return False
+
+        wait_for(pulled, "the request's first bit on the cable")
+        shot.send_signal(signal.SIGINT)
+        out, errors = shot.communicate(timeout=LIMIT)
+        self.assertEqual(shot.returncode, 130)
+        self.assertEqual((out, errors), ("", ""))
+        self.assertFalse(pulled(), "the PC still pulls a line")
+        self.assertEqual(self.left_over(), ["cable"])
+
     def test_receive_one_variable_and_a_screenshot_on_a_cable(self):
         loaded = self.path("one.92@")
         with open(loaded, "wb") as f:
@@ -369,6 +422,7 @@ class CableTest(Directory):
         picture = self.path("screen.bmp")
         result = run("screenshot", picture, "--port", port)
         self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr.splitlines(), ["saved the screen (240 x 128) to " + picture])
         self.assertEqual(os.path.getsize(picture), 4158)
 
     def test_send_to_the_calculator_on_a_cable(self):

@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/jobs.h"
 #include "link/getvar.h"
-#include "link/scrdump.h"
 #include "link/sendvar.h"
 #include "link/wire.h"
 #include "platform/control.h"

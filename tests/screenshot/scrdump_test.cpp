@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "link/bmp.h"
-#include "link/scrdump.h"
+#include "app/jobs.h"
+#include "link/screen_fetch.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/control.h"
