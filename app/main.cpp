@@ -5,7 +5,6 @@
 #include "app/jobs.h"
 #include "app/menu.h"
 #include "cli/command_line.h"
-#include "files/send_conversion.h"
 #include "link/wire.h"
 #include "platform/line_console.h"
 
@@ -26,8 +25,6 @@ int main(int argc, char** argv) {
   totaltime = 0;
   show_credits();
   calibrate_delay();
-  // The picker lists group files only; a send also takes the maker's files by content.
-  files::accept_maker_files_for_sending();
   main_menu(MenuJobs{SendGroupFile, GetGroupFile, scrdump, configure});
   return 0;
 }

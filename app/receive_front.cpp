@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/jobs.h"
+#include "app/status_lines.h"
 #include "app/trim.h"
 #include "link/getvar.h"
 #include "userint/userint.h"
@@ -44,6 +45,8 @@ void GetGroupFile() {
     // as a name that cannot be created is, without a word.
     if (std::strchr(victim, '/')) return;
     std::strcat(victim, ".92@");
+    StatusLines lines;
+    report::Listening listening(lines);
     getvar(victim, description);
   }
 }

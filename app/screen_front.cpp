@@ -10,6 +10,7 @@
 
 #include "app/jobs.h"
 #include "app/screen_picture.h"
+#include "app/status_lines.h"
 #include "app/trim.h"
 #include "files/bmp.h"
 #include "link/safe_file.h"
@@ -38,8 +39,9 @@ void print_key_menu() {
   pc_printf(" Q Quit to main menu\n");
 }
 
-// Draws each display byte the moment it is in the picture.
-class PictureAsItComes final : public report::Listener {
+// Draws each display byte the moment it is in the picture; the link's own
+// lines (a cable that broke) print where the cursor stands, as in every job.
+class PictureAsItComes final : public StatusLines {
  public:
   explicit PictureAsItComes(const unsigned char* image) : image_(image) {}
   void progress(uint64_t done, uint64_t total) override {

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "app/jobs.h"
+#include "app/status_lines.h"
 #include "app/trim.h"
-#include "link/groupfile.h"
+#include "files/groupfile.h"
 #include "link/sendvar.h"
 #include "platform/dosdir.h"
 #include "userint/userint.h"
@@ -73,6 +74,8 @@ void SendGroupFile() {
     // on row 25; there any key, ESC too, starts the send.
     PushHelp(kReadyHelp);
     ShowHelp();
+    StatusLines link_lines;
+    report::Listening listening(link_lines);
     sendvar(filename);
     PopHelp();
   }

@@ -1,13 +1,13 @@
-// `calcwire convert IN... -o OUT`: the conversion calcwire-convert runs, with
-// an existing OUT file kept unless --force.
+// `calcwire convert IN... -o OUT`: the conversion of files/convert.h, with an
+// existing OUT file kept unless --force, and a closing line.
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "cli/command_line.h"
+#include "cli/command_lines.h"
 #include "cli/jobs.h"
 #include "cli/report.h"
-#include "tools/convert_command.h"
+#include "files/convert.h"
 
 namespace cli {
 
@@ -21,15 +21,22 @@ int convert_command(const Options& options) {
   const bool to_directory = out.back() == '/' || std::filesystem::is_directory(out, unseen);
   if (!to_directory && !may_write(out, options)) return kUsage;
 
-  std::vector<std::string> words = {"calcwire convert"};
-  words.insert(words.end(), options.operands.begin(), options.operands.end());
-  words.insert(words.end(), options.passed_on.begin(), options.passed_on.end());
-  words.push_back("-o");
-  words.push_back(out);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  return run_convert(int(words.size()), argv.data(), "calcwire");
+  files::ConvertRequest request;
+  request.inputs = options.operands;
+  request.output = out;
+  if (options.folder) request.folder = *options.folder;
+  request.description = options.comment;
+  const files::ConvertResult result = files::convert(request);
+
+  CommandLines lines(options.quiet);
+  for (const std::string& note : result.notes) lines.error(note);
+  if (result.kind == files::ConvertKind::nothing_written) {
+    lines.error(result.message);
+    return kUsage;
+  }
+  lines.close("converted " + std::to_string(result.variables) + (result.variables == 1 ? " variable" : " variables") +
+              " into " + out);
+  return result.kind == files::ConvertKind::converted ? kDone : kFailed;
 }
 
 }  // namespace cli

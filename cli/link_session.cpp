@@ -8,8 +8,6 @@
 #include "cli/port.h"
 #include "cli/progress.h"
 #include "cli/report.h"
-#include "files/fetch_conversion.h"
-#include "files/send_conversion.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/hardware.h"
@@ -31,10 +29,9 @@ int open_link(const Options& options) {
     return kUsage;
   }
   catch_interrupt();
+  listen_as_status_window();
   totaltime = 0;
   if (calibrate_pause) calibrate_pause();
-  files::accept_maker_files_for_sending();
-  files::accept_maker_files_for_fetching();
   // Ctrl-C while the pause was measured: nothing has moved yet.
   return interrupted() ? kInterrupted : kDone;
 }

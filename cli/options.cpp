@@ -12,6 +12,8 @@ std::optional<std::string>* value_slot(Options& options, const std::string& name
   if (name == "--port") return &options.port;
   if (name == "-o") return &options.output;
   if (name == "--description") return &options.description;
+  if (name == "--folder") return &options.folder;
+  if (name == "--comment") return &options.comment;
   return nullptr;
 }
 
@@ -72,14 +74,6 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error) 
         return false;
       }
       *slot = argv[++i];
-    } else {
-      // The converter's own options, each with its value.
-      options.passed_on.push_back(arg);
-      if (i + 1 >= argc) {
-        error = options.command + ": " + arg + " needs a value";
-        return false;
-      }
-      options.passed_on.push_back(argv[++i]);
     }
   }
   return true;

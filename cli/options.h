@@ -13,12 +13,13 @@ struct Options {
   std::optional<std::string> port;
   std::optional<std::string> output;       // -o OUT
   std::optional<std::string> description;  // --description TEXT
+  std::optional<std::string> folder;       // convert --folder NAME
+  std::optional<std::string> comment;      // convert --comment TEXT
   bool quiet = false;
   bool force = false;
   bool help = false;
   bool version = false;
   bool json = false;  // ls --json
-  std::vector<std::string> passed_on;  // convert: its own options, handed to the converter
 };
 
 // Reads argv[1..]. False with one line in `error` when it is not a command

@@ -14,10 +14,10 @@
 #include "cli/jobs.h"
 #include "cli/progress.h"
 #include "cli/report.h"
+#include "files/convert.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
 #include "link/getvar.h"
-#include "tools/convert_command.h"
 
 namespace cli {
 namespace {
@@ -117,12 +117,13 @@ int receive_command(const Options& options) {
   progress_end();
   if (int code = after_getvar(result, received, create_error)) return code;
 
-  std::string program = "calcwire receive";
-  std::string dash_o = "-o";
-  std::string out = target;
-  char* convert_argv[] = {program.data(), received.data(), dash_o.data(), out.data(), nullptr};
-  int converted = run_convert(4, convert_argv, "calcwire");
-  return converted == 0 ? kDone : kFailed;
+  files::ConvertRequest request;
+  request.inputs = {received};
+  request.output = target;
+  const files::ConvertResult converted = files::convert(request);
+  for (const std::string& note : converted.notes) say_error(note);
+  if (!converted.message.empty()) say_error(converted.message);
+  return converted.kind == files::ConvertKind::converted ? kDone : kFailed;
 }
 
 }  // namespace cli

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "cli/progress.h"
+#include "link/report.h"
+#include "platform/console.h"
 #include "platform/exit_cleanup.h"
 #include "platform/line_console.h"
 #include "platform/terminal/cp437.h"
@@ -40,7 +42,24 @@ void on_termination(int signal_number) {
   _exit(128 + signal_number);
 }
 
+class StatusWindowLines final : public report::Listener {
+ public:
+  void event(const report::Event& event) override {
+    if (event.kind == report::EventKind::checksum_error) {
+      cprintf("    CHECKSUM ERROR (press a key)\n\r");
+      getch();
+    } else if (event.kind == report::EventKind::link_lost) {
+      cprintf("    LINK ERROR: %s\n\r", event.detail.c_str());
+    }
+  }
+};
+
 }  // namespace
+
+void listen_as_status_window() {
+  static StatusWindowLines lines;
+  static report::Listening listening(lines);
+}
 
 void report_link_messages(bool quiet, const std::string& hidden, const std::string& shown) {
   refused = false;

@@ -12,6 +12,10 @@ namespace cli {
 void report_link_messages(bool quiet, const std::string& hidden = "", const std::string& shown = "");
 // True once the calculator refused a variable since report_link_messages.
 bool calculator_refused();
+// From now on, for as long as the command runs, the link's own events that no
+// command's listener takes (a checksum error, a broken cable) are written to
+// the line console as the status window writes them, for the line sinks above.
+void listen_as_status_window();
 
 // One line on standard error: "calcwire: " and the text.
 void say_error(const std::string& line);

@@ -18,7 +18,6 @@
 #include "cli/report.h"
 #include "cli/silent_names.h"
 #include "files/ti_file.h"
-#include "link/fetch_target.h"
 #include "link/silent.h"
 #include "platform/line_console.h"
 

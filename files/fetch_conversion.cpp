@@ -1,12 +1,11 @@
 #include "files/fetch_conversion.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "files/file_names.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
-#include "link/fetch_target.h"
 
 namespace files {
 
@@ -24,20 +23,9 @@ bool write_all(std::FILE* out, const std::vector<uint8_t>& bytes, void (*report)
   return false;
 }
 
-std::string_view extension_of(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  const std::size_t slash = name.rfind('/');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot)) return {};
-  return name.substr(dot + 1);
-}
-
-bool is_group_extension(std::string_view extension) {
-  return extension.size() == 3 && extension[0] == '9' && extension[1] == '2' && (extension[2] | 0x20) == 'g';
-}
-
 }  // namespace
 
-void accept_maker_files_for_fetching() { set_fetched_file_writer(write_fetched_as_maker_file); }
+bool fetch_needs_conversion(const char* target) { return format_named_by(target).format != Format::group; }
 
 bool write_fetched_as_maker_file(const char* target, std::FILE* group, std::FILE* out,
                                  void (*report)(const char* line)) {
@@ -46,9 +34,10 @@ bool write_fetched_as_maker_file(const char* target, std::FILE* group, std::FILE
     report("Cannot read the fetched variables back");
     return false;
   }
-  const std::string_view extension = extension_of(target);
-  const std::optional<uint8_t> single_type = type_for_extension(extension);
-  if (!single_type && !is_group_extension(extension)) return write_all(out, bytes, report);
+  const NamedFormat named = format_named_by(target);
+  if (named.format != Format::maker_group && named.format != Format::maker_single) {
+    return write_all(out, bytes, report);
+  }
 
   GroupContents contents;
   std::vector<std::string> problems;
@@ -62,8 +51,8 @@ bool write_fetched_as_maker_file(const char* target, std::FILE* group, std::FILE
   if (!refused.empty()) return false;
   std::vector<uint8_t> written;
   std::string error;
-  if (single_type) {
-    if (file.variables.size() != 1 || file.variables.front().type != *single_type) {
+  if (named.format == Format::maker_single) {
+    if (file.variables.size() != 1 || file.variables.front().type != named.type) {
       report("A file of this extension holds one variable of its type: use a .92g or a .92@");
       return false;
     }

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "files/groupfile.h"
 #include "files/ti_file_layout.h"
-#include "link/groupfile.h"
 
 namespace files {
 
@@ -24,34 +24,6 @@ std::string description_text(const char* stored) {
   std::string text(stored, strnlen(stored, kDescriptionMax));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
-}
-
-// One variable as the receive job would have stored it: its header packet,
-// then its data packet.
-GroupResult put_variable(std::FILE* out, const TiVariable& variable) {
-  const std::size_t n = variable.name.size();
-  const std::size_t length = variable.bytes.size();
-  std::vector<unsigned char> head(6 + n);
-  head[0] = static_cast<unsigned char>(length & 0xFF);
-  head[1] = static_cast<unsigned char>(length >> 8);
-  head[4] = variable.type;
-  head[5] = static_cast<unsigned char>(n);
-  std::memcpy(head.data() + 6, variable.name.data(), n);
-  tPacket header{};
-  header.command = CMD_VAR;
-  header.data_length = static_cast<uint16_t>(head.size());
-  header.data = head.data();
-  GroupResult result = write_entry_header(&header, out);
-  if (result != GROUP_OK) return result;
-
-  std::vector<unsigned char> data(4 + length, 0);
-  std::memcpy(data.data() + 4, variable.bytes.data(), length);
-  tPacket packet{};
-  packet.command = CMD_DATA;
-  packet.data_length = static_cast<uint16_t>(data.size());
-  packet.data = data.data();
-  result = write_data(&packet, out, static_cast<unsigned int>(length));
-  return result;
 }
 
 std::string cannot_store(const TiVariable& variable) {
@@ -135,7 +107,7 @@ bool write_group_stream(std::FILE* out, const GroupContents& group, std::vector<
       problems.push_back("leaving out " + shown(variable.name) + ": " + why);
       continue;
     }
-    const GroupResult result = put_variable(out, variable);
+    const GroupResult result = write_variable(out, variable.name, variable.type, variable.bytes);
     if (result != GROUP_OK) {
       problems.push_back(std::string(group_result_text(result)) + " at " + shown(variable.name));
       return false;

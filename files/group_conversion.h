@@ -1,4 +1,4 @@
-// Between the group files this program writes (".92@", link/groupfile.h) and
+// Between the group files this program writes (".92@", files/groupfile.h) and
 // the maker's files (files/ti_file.h), losslessly for the variable bytes.
 //
 // A group file names a variable as it travels: "name", or "folder\name". In
@@ -39,8 +39,6 @@ bool read_group_file(std::span<const uint8_t> bytes, GroupContents& group, std::
 bool write_group_stream(std::FILE* out, const GroupContents& group, std::vector<std::string>& problems);
 // The same into memory.
 bool write_group_file(const GroupContents& group, std::vector<uint8_t>& out, std::vector<std::string>& problems);
-
-// These two need no link (calcwire_tifiles).
 
 // The variables of a group file in the maker's folders, with `comment`. A
 // name the maker's files cannot hold is left out with a line in `refused`.

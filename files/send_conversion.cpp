@@ -4,7 +4,6 @@
 
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
-#include "link/send_source.h"
 
 namespace files {
 
@@ -28,8 +27,6 @@ bool read_rest(std::FILE* in, std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace
-
-void accept_maker_files_for_sending() { set_group_file_converter(maker_file_as_group_file); }
 
 std::FILE* maker_file_as_group_file(std::FILE* opened, void (*report)(const char* line)) {
   std::vector<uint8_t> bytes;

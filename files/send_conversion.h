@@ -6,12 +6,10 @@
 
 namespace files {
 
-// From now on every send also takes the maker's files, told apart from group
-// files by their content.
-void accept_maker_files_for_sending();
-
-// The converter itself (see link/send_source.h): `opened` unchanged and at its
-// start unless it is a maker's file that holds at least one variable.
+// Given the file a send just opened, returns the stream to send from: the
+// same one (at its start) when it is no maker's file or holds no variable,
+// or a new stream holding it as a group file, `opened` then being closed.
+// Each line of what was left out or doubtful goes to `report`.
 std::FILE* maker_file_as_group_file(std::FILE* opened, void (*report)(const char* line));
 
 }  // namespace files

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "link/groupfile.h"
+#include "link/groupfile_packets.h"
 #include "link/packet.h"
 #include "link/safe_file.h"
 #include "link/shown_name.h"

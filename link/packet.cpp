@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "link/report.h"
 #include "link/wire.h"
-#include "platform/console.h"
 #include "platform/hardware.h"
 #include "userint/userint.h"
 
@@ -72,6 +72,7 @@ void send_packet_whole(const tPacket& packet) {
     bytes[total++] = uint8_t(packet.checksum >> 8);
   }
   uint32_t sent = 0;
+  uint32_t data_reported = 0;  // data bytes of this packet the listener has heard of
   bool bar_reset = false;
   // The bar as it stands, byte by byte, just before the byte at `next` goes.
   auto show_progress = [&](uint32_t next) {
@@ -87,6 +88,11 @@ void send_packet_whole(const tPacket& packet) {
     show_progress(sent);
     const uint32_t run = total - sent < CABLE_RUN ? total - sent : uint32_t(CABLE_RUN);
     sent += put92_block(bytes + sent, run);
+    const uint32_t data_gone = sent <= 4 ? 0 : sent - 4 < length ? sent - 4 : length;
+    if (data_gone > data_reported) {
+      data_reported = data_gone;
+      report::packet_bytes(data_gone, length);
+    }
     if (abortcode) break;
   }
   if (abortcode && sent == 2) {
@@ -136,6 +142,7 @@ void get_packet(tPacket* packet) {
     updateprogress(int(counter + 1), packet->data_length);
     packet->data[counter] = get92();
     if (abortcode) return;
+    report::packet_bytes(counter + 1, packet->data_length);
   }
   low = get92();
   high = get92();
@@ -160,6 +167,7 @@ void send_packet(tPacket* packet) {
     updateprogress(int(counter + 1), packet->data_length);
     put92(char(packet->data[counter]));
     if (abortcode) return;
+    report::packet_bytes(counter + 1, packet->data_length);
   }
   if (packet->data_length != 0) {
     put92(char(packet->checksum & 0xFF));
@@ -197,9 +205,8 @@ void waitforack() {
   if (data_follows(command, join(low, high)) && !drop_data_and_checksum(join(low, high))) return;
 
   if (command == CMD_CHECKSUM_ERROR) {
-    cprintf("    CHECKSUM ERROR (press a key)\n\r");
     abortcode = 2;
-    getch();
+    report::tell(report::EventKind::checksum_error);
   }
 }
 

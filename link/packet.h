@@ -1,7 +1,9 @@
 // Packets between the PC and the calculator: a four-byte head (machine id,
 // command, length) and, for the commands that carry data, the data bytes and
 // a 16-bit checksum. Built on the single-byte routines of wire.h; every
-// routine reports an abort only through `abortcode`.
+// routine reports an abort only through `abortcode`. The data bytes moved
+// are counted to the listener in place (report::packet_bytes), beside the
+// progress bar the routines draw.
 #pragma once
 
 #include <cstddef>
@@ -66,8 +68,8 @@ void askfordata();                   // 09 09 00 00
 void sendeot(uint16_t bytessent);    // 09 92 and the count in place of the length
 
 // Reads the calculator's reply to a packet the PC sent. A reply with command
-// CMD_CHECKSUM_ERROR prints "    CHECKSUM ERROR (press a key)\n\r", sets
-// abortcode to 2 and waits for a key; anything else is an acknowledgement.
+// CMD_CHECKSUM_ERROR sets abortcode to 2 and tells the listener in place
+// (report::checksum_error); anything else is an acknowledgement.
 void waitforack();
 // Reads the calculator's reply to a variable header: 1 when it is exactly
 // 89 09 00 00 or the user aborted (abortcode tells which), 0 otherwise (a

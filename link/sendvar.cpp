@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "link/groupfile.h"
-#include "link/send_source.h"
+#include "files/groupfile.h"
+#include "files/send_conversion.h"
 #include "link/shown_name.h"
 #include "link/wire.h"
 #include "platform/console.h"
@@ -41,6 +41,9 @@ bool make_data(tPacket* packet, unsigned int varlen, FILE* infile) {
 }
 
 namespace {
+
+// What the reading of a maker's file left out or found doubtful.
+void to_status_window(const char* line) { cprintf("    %s\n\r", line); }
 
 void release(tPacket& packet) {
   FreeMem(packet.data);
@@ -92,7 +95,7 @@ int sendvar(char* filename) {
 
   FILE* infile = open_group_file(filename);  // not a regular file: as one that cannot be opened
   if (!infile) return 1;
-  infile = group_file_for_sending(infile);
+  infile = files::maker_file_as_group_file(infile, to_status_window);
   if (!infile) return 1;
   if (!read_signature(infile)) {
     std::fclose(infile);

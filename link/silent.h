@@ -54,8 +54,8 @@ SilentResult silent_list(SilentDirectory& directory);
 // Fetches the variables named, each "folder\name" or a name in the current
 // folder, into the file `filename` with the first 42 bytes of
 // `description` (a shorter one padded with blanks); the file takes the place of an old one only once all have
-// arrived. The group file (.92@) is written by link/; another format when a
-// writer for it is installed (link/fetch_target.h). Prints a line per
+// arrived. The file's extension chooses its format: the group file (.92@)
+// as it arrives, the maker's files converted from it. Prints a line per
 // variable as it arrives, then "Fetched N variables into "FILE"".
 SilentResult silent_get(const std::vector<std::string>& names, const char* filename, const char* description);
 

@@ -8,11 +8,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
-#include "link/fetch_target.h"
-#include "link/groupfile.h"
+#include "files/fetch_conversion.h"
+#include "files/groupfile.h"
+#include "link/groupfile_packets.h"
 #include "link/safe_file.h"
-#include "link/sendvar.h"
 #include "link/shown_name.h"
 #include "link/silent.h"
 #include "link/silent_exchange.h"
@@ -35,6 +36,9 @@ SilentResult write_failed(int error) {
   cprintf("    Cannot write the file: %s\r\n", std::strerror(error ? error : EIO));
   return SILENT_FILE_FAILED;
 }
+
+// What the conversion into the maker's file left out or could not do.
+void to_console(const char* line) { cprintf("    %s\r\n", line); }
 
 void say_name(const char* before, const std::string& name, const char* after) {
   cprintf("%s", before);
@@ -74,11 +78,11 @@ SilentResult fetch_one(const std::string& asked, std::FILE* out) {
   if (end.command() != CMD_EOT) return bad_answer(end);
   if (!send_short(CMD_ACK)) return aborted();
 
-  tPacket entry{};
-  make_varheader(&entry, name.c_str(), length, header.header_type());
-  GroupResult result = write_entry_header(&entry, out);
-  FreeMem(entry.data);
-  if (result == GROUP_OK) result = write_data(&data.packet, out, length);
+  // The name as a header packet built from it would carry it: up to a zero byte.
+  const std::string_view stored(name.c_str());
+  const GroupEntryHead head{stored, header.header_type(), length, uint16_t(stored.size() + 6)};
+  GroupResult result = write_entry_head(out, head);
+  if (result == GROUP_OK) result = write_entry_bytes(out, variable_in(data.packet), length);
   if (result == GROUP_WRITE_FAILED) return write_failed(errno);
   if (result != GROUP_OK && result != GROUP_SHORT_DATA) {
     cprintf("    %s\r\n", group_result_text(result));
@@ -94,7 +98,7 @@ SilentResult finish(ReplacingFile& target, std::FILE* group, const char* filenam
   if (group != target.stream()) {
     std::fflush(group);
     std::rewind(group);
-    if (!fetched_file_writer()(filename, group, target.stream(), fetch_report_line)) return SILENT_FILE_FAILED;
+    if (!files::write_fetched_as_maker_file(filename, group, target.stream(), to_console)) return SILENT_FILE_FAILED;
   }
   errno = 0;
   if (!target.commit()) return write_failed(errno);
@@ -115,7 +119,7 @@ SilentResult silent_get(const std::vector<std::string>& names, const char* filen
   // A format other than the group file is written from a group file kept aside.
   std::FILE* group = target.stream();
   std::FILE* aside = nullptr;
-  if (fetched_file_writer() && !is_group_file_name(filename)) {
+  if (files::fetch_needs_conversion(filename)) {
     aside = std::tmpfile();
     if (!aside) return write_failed(errno);
     group = aside;

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "link/groupfile.h"
-#include "link/send_source.h"
+#include "files/groupfile.h"
+#include "files/send_conversion.h"
 #include "link/shown_name.h"
 #include "link/silent.h"
 #include "link/silent_exchange.h"
@@ -35,11 +35,14 @@ void say_name(const char* before, const std::string& name, const char* after) {
   cprintf("%s", after);
 }
 
+// What the reading of a maker's file left out or found doubtful.
+void to_status_window(const char* line) { cprintf("    %s\n\r", line); }
+
 // Reads every variable the file holds, as a send walks it. False (with its
 // line) when the file cannot be read at all.
 bool read_offered(const char* filename, std::vector<Offered>& offered) {
   std::FILE* in = open_group_file(filename);
-  if (in) in = group_file_for_sending(in);
+  if (in) in = files::maker_file_as_group_file(in, to_status_window);
   if (!in) {
     cprintf("    Cannot open \"%s\"\r\n", filename);
     return false;

@@ -1,5 +1,6 @@
 #include "link/wire.h"
 
+#include "link/report.h"
 #include "platform/console.h"
 #include "platform/hardware.h"
 
@@ -165,10 +166,10 @@ inline bool await_bit_fast(uint8_t& masked) {
   }
 }
 
-// A byte cable the library reports broken ends the transfer as ESC does,
-// with its reason on one line.
+// A byte cable the library reports broken ends the transfer as ESC does; the
+// listener in place hears the library's reason.
 __attribute__((noinline)) void cable_broke() {
-  cprintf("    LINK ERROR: %s\n\r", port_fault(lpt_out));
+  report::tell(report::EventKind::link_lost, {}, port_fault(lpt_out));
   abortcode = 1;
   abandon_exchange();
 }

@@ -5,6 +5,7 @@ calcwire-vcalc on a virtual cable.
     test_commands.py CALCWIRE CALCWIRE_VCALC
 """
 
+import functools
 import json
 import os
 import shutil
@@ -13,34 +14,19 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import zlib
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import calcwire_testing  # noqa: E402
+from calcwire_testing import (LIMIT, PROGRAM_TYPE, Calculator, Started, pc_pulls_a_line, program_file,  # noqa: E402
+                              write_file)
+
 CALCWIRE = os.path.abspath(sys.argv[1])
 VCALC = os.path.abspath(sys.argv[2])
-LIMIT = 120  # seconds; generous, for a loaded machine
-PROGRAM_TYPE = 0x12
-PROGRAM_TAG = 0xDC
-
-
-def run(*args, env=None, cwd=None):
-    full_env = dict(os.environ)
-    full_env.pop("CALCWIRE_LPT1", None)
-    full_env.update(env or {})
-    return subprocess.run([CALCWIRE, *args], capture_output=True, text=True, timeout=LIMIT, env=full_env, cwd=cwd,
-                          stdin=subprocess.DEVNULL)
-
-
-def group_file(name, content_bytes):
-    """A group file holding one program of that many bytes."""
-    content = bytes((i * 7) & 0xFF for i in range(content_bytes - 1)) + bytes([PROGRAM_TAG])
-    data = struct.pack(">H", len(content)) + content
-    n = len(name)
-    entry = bytes([n + 4, n + 6, 0, PROGRAM_TYPE, n]) + name.encode() + struct.pack("<H", len(data))
-    entry += data[1:] + b"\x00"
-    head = b"**TI92**\x1a\x0c\x00".ljust(53, b" ")
-    return head + struct.pack("<H", n + 8 + len(data)) + entry + b"\x00\x00"
+run = functools.partial(calcwire_testing.run, CALCWIRE)
 
 
 def png_rows(data):
@@ -70,25 +56,8 @@ def png_rows(data):
     return width, height, rows
 
 
-def wait_for(condition, what):
-    deadline = time.monotonic() + LIMIT
-    while not condition():
-        if time.monotonic() >= deadline:
-            raise AssertionError("gave up waiting for " + what)
-        time.sleep(0.02)
-
-
-class Directory(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="calcwire-cli-")
-        os.chmod(self.dir, 0o755)
-        self.addCleanup(shutil.rmtree, self.dir, True)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def left_over(self):
-        return sorted(os.listdir(self.dir))
+class Directory(calcwire_testing.DirectoryTest):
+    prefix = "calcwire-cli-"
 
 
 class UsageTest(unittest.TestCase):
@@ -277,8 +246,7 @@ class VirtualCalculatorTest(Directory):
     @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"), "needs root to become nobody")
     def test_a_file_the_user_may_not_read(self):
         private = self.path("private.92@")
-        with open(private, "wb") as f:
-            f.write(group_file("p", 10))
+        write_file(private, program_file("p", 10))
         os.chmod(private, 0o600)
         result = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", CALCWIRE, "send",
                                  private, "--port", "virtual"], capture_output=True, text=True, timeout=LIMIT)
@@ -310,55 +278,43 @@ class VirtualCalculatorTest(Directory):
 
 class CableTest(Directory):
     def start_calculator(self, *extra):
-        cable = self.path("cable")
-        calculator = subprocess.Popen([VCALC, "--cable", cable, *extra], stdin=subprocess.DEVNULL,
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(calculator.wait, LIMIT)
-        self.addCleanup(calculator.terminate)
-        wait_for(lambda: os.path.exists(cable), "the cable file")
-        return calculator, "cable:" + cable
+        calculator = Calculator(VCALC, *extra, cable=self.path("cable"))
+        self.addCleanup(calculator.stop)
+        return calculator, calculator.port
 
     def test_ctrl_c_in_the_middle_of_a_receive_then_a_whole_one(self):
         loaded = self.path("big.92@")
-        with open(loaded, "wb") as f:
-            f.write(group_file("big", 20000))
+        write_file(loaded, program_file("big", 20000))
         calculator, port = self.start_calculator("--empty", "--load", loaded)
         out = os.path.join(self.dir, "out")
         os.mkdir(out)
         target = os.path.join(out, "got.92@")
-        receive = subprocess.Popen([CALCWIRE, "receive", target, "--port", port], stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        seen = []
-        wait_for(lambda: "Ready to receive" in (seen.append(receive.stderr.readline()) or seen[-1]), "ready")
-        calculator.send_signal(signal.SIGUSR1)
-        wait_for(lambda: "receiving" in (seen.append(receive.stderr.readline()) or seen[-1]), "the variable")
-        receive.send_signal(signal.SIGINT)
-        self.assertEqual(receive.wait(LIMIT), 130)
-        receive.stderr.close()
+        with Started(CALCWIRE, "receive", target, "--port", port) as receive:
+            receive.wait_for_line("Ready to receive")
+            calculator.press_send()
+            receive.wait_for_line("receiving")
+            receive.send_signal(signal.SIGINT)
+            self.assertEqual(receive.finish()[0], 130)
         self.assertEqual(os.listdir(out), [])
 
-        again = subprocess.Popen([CALCWIRE, "receive", target, "--port", port], stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        wait_for(lambda: "Ready to receive" in again.stderr.readline(), "ready again")
-        calculator.send_signal(signal.SIGUSR1)
-        self.assertEqual(again.wait(LIMIT), 0, again.stderr.read())
-        again.stderr.close()
+        with Started(CALCWIRE, "receive", target, "--port", port) as again:
+            again.wait_for_line("Ready to receive")
+            calculator.press_send()
+            code, said = again.finish()
+            self.assertEqual(code, 0, said)
         with open(target, "rb") as f, open(loaded, "rb") as g:
             self.assertEqual(f.read()[53:-2], g.read()[53:-2])  # the file checksum aside
 
     def test_a_refused_variable_is_reported_skipped_and_exits_1(self):
         calculator, port = self.start_calculator("--empty", "--refuse", "two", "--dump-memory", self.path("dump"))
         first, second = self.path("one.92@"), self.path("two.92@")
-        with open(first, "wb") as f:
-            f.write(group_file("one", 40))
-        with open(second, "wb") as f:
-            f.write(group_file("two", 40))
+        write_file(first, program_file("one", 40))
+        write_file(second, program_file("two", 40))
         result = run("send", second, first, "--port", port)
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn("\u00a1 Variable rejected !", result.stderr)
         self.assertIn('sending "one"', result.stderr)
-        calculator.terminate()
-        calculator.wait(LIMIT)
+        calculator.stop()
         stored = os.listdir(self.path("dump"))
         self.assertTrue(any(name.startswith("one.") for name in stored), stored)
         self.assertFalse(any(name.startswith("two.") for name in stored), stored)
@@ -366,49 +322,28 @@ class CableTest(Directory):
     def test_ctrl_c_in_a_send_that_nobody_answers(self):
         cable = self.path("cable")
         group = self.path("one.92@")
-        with open(group, "wb") as f:
-            f.write(group_file("one", 40))
-        send = subprocess.Popen([CALCWIRE, "send", group, "--port", "cable:" + cable], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-
-        def pulled():
-            try:
-                with open(cable, "rb") as f:
-                    return f.read(1) not in (b"", b"\x00")
-            except FileNotFoundError:
-                return False
-
-        wait_for(pulled, "the first bit on the cable")
+        write_file(group, program_file("one", 40))
+        send = Started(CALCWIRE, "send", group, "--port", "cable:" + cable)
+        self.addCleanup(send.close)
+        calcwire_testing.wait_for(lambda: pc_pulls_a_line(cable), "the first bit on the cable")
         send.send_signal(signal.SIGINT)
-        self.assertEqual(send.wait(LIMIT), 130)
-        self.assertFalse(pulled(), "the PC still pulls a line")
-        send.stderr.close()
+        self.assertEqual(send.finish()[0], 130)
+        self.assertFalse(pc_pulls_a_line(cable), "the PC still pulls a line")
 
     def test_ctrl_c_in_a_screenshot_that_nobody_answers_writes_nothing_and_says_nothing(self):
         cable = self.path("cable")
         target = self.path("shot.png")
-        shot = subprocess.Popen([CALCWIRE, "screenshot", target, "--port", "cable:" + cable],
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-
-        def pulled():
-            try:
-                with open(cable, "rb") as f:
-                    return f.read(1) not in (b"", b"\x00")
-            except FileNotFoundError:
-                return False
-
-        wait_for(pulled, "the request's first bit on the cable")
+        shot = Started(CALCWIRE, "screenshot", target, "--port", "cable:" + cable)
+        self.addCleanup(shot.close)
+        calcwire_testing.wait_for(lambda: pc_pulls_a_line(cable), "the request's first bit on the cable")
         shot.send_signal(signal.SIGINT)
-        out, errors = shot.communicate(timeout=LIMIT)
-        self.assertEqual(shot.returncode, 130)
-        self.assertEqual((out, errors), ("", ""))
-        self.assertFalse(pulled(), "the PC still pulls a line")
+        self.assertEqual(shot.finish(), (130, ""))
+        self.assertFalse(pc_pulls_a_line(cable), "the PC still pulls a line")
         self.assertEqual(self.left_over(), ["cable"])
 
     def test_receive_one_variable_and_a_screenshot_on_a_cable(self):
         loaded = self.path("one.92@")
-        with open(loaded, "wb") as f:
-            f.write(group_file("prog", 500))
+        write_file(loaded, program_file("prog", 500))
         calculator, port = self.start_calculator("--empty", "--load", loaded, "--send-when-listening")
         single = self.path("prog.92p")
         result = run("receive", single, "--port", port)
@@ -428,19 +363,16 @@ class CableTest(Directory):
     def test_send_to_the_calculator_on_a_cable(self):
         calculator, port = self.start_calculator("--empty", "--dump-memory", self.path("dump"))
         group = self.path("one.92@")
-        with open(group, "wb") as f:
-            f.write(group_file("one", 300))
+        write_file(group, program_file("one", 300))
         result = run("send", group, "--port", port)
         self.assertEqual(result.returncode, 0, result.stderr)
-        calculator.terminate()
-        calculator.wait(LIMIT)
+        calculator.stop()
         self.assertTrue(any(name.startswith("one.") for name in os.listdir(self.path("dump"))))
 
 
     def test_ls_get_and_put_on_a_cable(self):
         loaded = self.path("prog.92@")
-        with open(loaded, "wb") as f:
-            f.write(group_file("prog", 300))
+        write_file(loaded, program_file("prog", 300))
         dump = self.path("dump")
         calculator, port = self.start_calculator("--empty", "--load", loaded, "--dump-memory", dump,
                                                  "--dump-format", "ti")
@@ -458,8 +390,7 @@ class CableTest(Directory):
         self.assertEqual(run("get", "main\\prog", "-o", out, "--port", port).returncode, 0)
 
         other = self.path("other.92@")
-        with open(other, "wb") as f:
-            f.write(group_file("prog", 200))
+        write_file(other, program_file("prog", 200))
         refused = run("put", other, "--port", port)
         self.assertEqual(refused.returncode, 1, refused.stderr)
         self.assertIn("not replaced without force", refused.stderr)
@@ -467,8 +398,7 @@ class CableTest(Directory):
         replaced = run("put", other, "--force", "--port", port)
         self.assertEqual(replaced.returncode, 0, replaced.stderr)
         self.assertIn(" 202", run("ls", "--port", port).stdout)
-        calculator.terminate()
-        calculator.wait(LIMIT)
+        calculator.stop()
         # The file fetched before the replacement is the calculator's own file of the variable it held then.
         back = self.path("back.92@")
         self.assertEqual(run("convert", os.path.join(out, "prog.92p"), "-o", back).returncode, 0)
@@ -485,8 +415,7 @@ class CableTest(Directory):
     def test_put_larger_than_the_free_memory_is_refused(self):
         calculator, port = self.start_calculator("--empty", "--capacity", "1000")
         big = self.path("big.92@")
-        with open(big, "wb") as f:
-            f.write(group_file("big", 2000))
+        write_file(big, program_file("big", 2000))
         result = run("put", big, "--port", port)
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
@@ -495,8 +424,7 @@ class CableTest(Directory):
 
     def test_a_put_the_calculator_refuses_or_finds_damaged_exits_1(self):
         group = self.path("one.92@")
-        with open(group, "wb") as f:
-            f.write(group_file("one", 40))
+        write_file(group, program_file("one", 40))
         for fault, reason in (("--refuse-all", 'The calculator refused "one"'),
                               ("--checksum-error", 'Checksum error in "one"')):
             calculator, port = self.start_calculator("--empty", fault)
@@ -505,15 +433,13 @@ class CableTest(Directory):
             errors = [line for line in result.stderr.splitlines() if line.startswith("calcwire: ")]
             self.assertEqual(len(errors), 1, (fault, result.stderr))
             self.assertIn(group + ": " + reason, errors[0])
-            calculator.terminate()
-            calculator.wait(LIMIT)
+            calculator.stop()
             if os.path.exists(self.path("cable")):
                 os.remove(self.path("cable"))
 
     def test_a_hostile_name_stays_inside_the_directory(self):
         hostile = self.path("hostile.92@")
-        with open(hostile, "wb") as f:
-            f.write(group_file("../x", 30))
+        write_file(hostile, program_file("../x", 30))
         calculator, port = self.start_calculator("--empty", "--load", hostile)
         names = [v["name"] for v in json.loads(run("ls", "--port", port, "--json").stdout)["variables"]]
         self.assertEqual(names, ["../x"])
@@ -526,18 +452,14 @@ class CableTest(Directory):
 
     def test_ctrl_c_in_the_middle_of_a_get_then_a_whole_one(self):
         loaded = self.path("big.92@")
-        with open(loaded, "wb") as f:
-            f.write(group_file("big", 20000))
+        write_file(loaded, program_file("big", 20000))
         calculator, port = self.start_calculator("--empty", "--load", loaded)
         out = self.path("out")
         os.mkdir(out)
-        get = subprocess.Popen([CALCWIRE, "get", "big", "-o", out, "--port", port], stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        seen = []
-        wait_for(lambda: "receiving" in (seen.append(get.stderr.readline()) or seen[-1]), "the variable")
-        get.send_signal(signal.SIGINT)
-        self.assertEqual(get.wait(LIMIT), 130)
-        get.stderr.close()
+        with Started(CALCWIRE, "get", "big", "-o", out, "--port", port) as get:
+            get.wait_for_line("receiving")
+            get.send_signal(signal.SIGINT)
+            self.assertEqual(get.finish()[0], 130)
         self.assertEqual(os.listdir(out), [])
         result = run("get", "big", "-o", out, "--port", port)
         self.assertEqual(result.returncode, 0, result.stderr)

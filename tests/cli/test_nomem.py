@@ -2,15 +2,19 @@
 """A command that runs out of memory in the middle of a receive: exit 3, one
 line that says so, and no file left behind, not even the temporary one."""
 import os
-import subprocess
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from calcwire_testing import run  # noqa: E402
+
 
 def main() -> int:
     program = sys.argv[1]
     with tempfile.TemporaryDirectory() as work:
-        done = subprocess.run([program, "receive", "DRY.92@", "--port", "virtual"], cwd=work,
-                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+        done = run(program, "receive", "DRY.92@", "--port", "virtual", cwd=work)
         failures = []
         if done.returncode != 3:
             failures.append(f"exit {done.returncode}, expected 3")

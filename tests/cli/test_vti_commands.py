@@ -12,66 +12,24 @@ after another.
 """
 
 import filecmp
+import functools
 import glob
 import json
 import os
-import shutil
 import signal
-import struct
-import subprocess
 import sys
-import tempfile
-import time
 import unittest
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import calcwire_testing  # noqa: E402
+from calcwire_testing import Started, program_file, write_file  # noqa: E402
 
 CALCWIRE = os.path.abspath(sys.argv[1])
 VCALC = os.path.abspath(sys.argv[2])
-LIMIT = 120  # seconds; generous, for a loaded machine
-PROGRAM_TYPE = 0x12
-PROGRAM_TAG = 0xDC
 DESCRIPTION = "over either link"
-
-
-def environment(extra=None):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("CALCWIRE_LPT")}
-    env.update(extra or {})
-    return env
-
-
-def run(*args, env=None, cwd=None):
-    return subprocess.run([CALCWIRE, *args], capture_output=True, text=True, timeout=LIMIT, env=environment(env),
-                          cwd=cwd, stdin=subprocess.DEVNULL)
-
-
-def group_file(name, content_bytes):
-    """A group file holding one program of that many bytes."""
-    content = bytes((i * 7) & 0xFF for i in range(content_bytes - 1)) + bytes([PROGRAM_TAG])
-    data = struct.pack(">H", len(content)) + content
-    n = len(name)
-    entry = bytes([n + 4, n + 6, 0, PROGRAM_TYPE, n]) + name.encode() + struct.pack("<H", len(data))
-    entry += data[1:] + b"\x00"
-    head = b"**TI92**\x1a\x0c\x00".ljust(53, b" ")
-    return head + struct.pack("<H", n + 8 + len(data)) + entry + b"\x00\x00"
-
-
-def wait_for(condition, what):
-    deadline = time.monotonic() + LIMIT
-    while not condition():
-        if time.monotonic() >= deadline:
-            raise AssertionError("gave up waiting for " + what)
-        time.sleep(0.02)
-
-
-def catches_sigusr1(pid):
-    """Whether the process has its SEND key (SIGUSR1) in hand yet."""
-    try:
-        with open("/proc/%d/status" % pid) as f:
-            for line in f:
-                if line.startswith("SigCgt:"):
-                    return (int(line.split()[1], 16) >> (signal.SIGUSR1 - 1)) & 1 != 0
-    except FileNotFoundError:
-        pass
-    return False
+run = functools.partial(calcwire_testing.run, CALCWIRE)
 
 
 def same_tree(test, left, right):
@@ -84,71 +42,26 @@ def same_tree(test, left, right):
         test.assertTrue(filecmp.cmp(os.path.join(left, name), os.path.join(right, name), shallow=False), name)
 
 
-class Calculator:
+class Calculator(calcwire_testing.Calculator):
     """calcwire-vcalc at the far end of a link: "cable" (a cable file in the
     test's directory) or "vti" (end 2 of the virtual link)."""
 
     def __init__(self, test, link, *options):
         self.dump = os.path.join(test.dir, link + "-dump")
-        args = [VCALC, "--listen-ms", "20", "--dump-memory", self.dump, *options]
-        if link == "cable":
-            cable = os.path.join(test.dir, "cable-file")
-            if os.path.exists(cable):
-                os.remove(cable)
-            args += ["--cable", cable]
-            self.port = "cable:" + cable
-        else:
-            args += ["--vti", "2"]
-            self.port = "vti:1"
-        self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, text=True)
+        super().__init__(VCALC, "--listen-ms", "20", "--dump-memory", self.dump, *options,
+                         cable=os.path.join(test.dir, "cable-file"), vti=link == "vti")
         test.addCleanup(self.stop)
-        wait_for(lambda: catches_sigusr1(self.process.pid) or self.process.poll() is not None, "calcwire-vcalc")
-        if self.process.poll() is not None:
-            test.fail("calcwire-vcalc ended: " + self.process.stderr.read())
-
-    def press_send(self):
-        self.process.send_signal(signal.SIGUSR1)
-
-    def stop(self):
-        """Ends it; what it held is then in its dump directory."""
-        if self.process.returncode is None:
-            self.process.terminate()
-            self.process.wait(LIMIT)
-            self.process.stderr.close()
-        return self.process.returncode
 
 
-class Directory(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="calcwire-vti-cli-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
-
-    def path(self, *names):
-        return os.path.join(self.dir, *names)
+class Directory(calcwire_testing.DirectoryTest):
+    prefix = "calcwire-vti-cli-"
 
     def receive(self, calculator, target, *extra, env=None):
         """A receive as a user runs it: SEND pressed once the PC says it is ready."""
-        args = [CALCWIRE, "receive", target, "--description", DESCRIPTION, *extra]
-        receive = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE, text=True, env=environment(env))
-        said = []
-        wait_for(lambda: "Ready to receive" in (said.append(receive.stderr.readline()) or said[-1])
-                 or receive.poll() is not None, "ready to receive")
-        calculator.press_send()
-        # The rest is read through the same buffered stream: lines already in
-        # its buffer are part of it (communicate() would read past them).
-        try:
-            receive.wait(LIMIT)
-        except subprocess.TimeoutExpired:
-            receive.kill()
-            receive.wait()
-            said.append(receive.stderr.read())
-            receive.stderr.close()
-            self.fail("the receive did not end: " + "".join(said))
-        said.append(receive.stderr.read())
-        receive.stderr.close()
-        return receive.returncode, "".join(said)
+        with Started(CALCWIRE, "receive", target, "--description", DESCRIPTION, *extra, env=env) as receive:
+            receive.wait_for_line("Ready to receive")
+            calculator.press_send()
+            return receive.finish()
 
 
 class SameAsOnACableTest(Directory):
@@ -222,13 +135,10 @@ class SameAsOnACableTest(Directory):
 
     def test_send_and_put_store_the_same_variables(self):
         one, big = self.path("one.92@"), self.path("big.92@")
-        with open(one, "wb") as f:
-            f.write(group_file("one", 300))
-        with open(big, "wb") as f:
-            f.write(group_file("big", 9000))
+        write_file(one, program_file("one", 300))
+        write_file(big, program_file("big", 9000))
         other = self.path("other.92@")
-        with open(other, "wb") as f:
-            f.write(group_file("one", 120))
+        write_file(other, program_file("one", 120))
 
         def scenario(calculator, out):
             codes = []
@@ -262,20 +172,15 @@ class SameAsOnACableTest(Directory):
 class VirtualLinkTest(Directory):
     def test_ctrl_c_in_the_middle_of_a_get_then_a_whole_one(self):
         loaded = self.path("big.92@")
-        with open(loaded, "wb") as f:
-            f.write(group_file("big", 20000))
+        write_file(loaded, program_file("big", 20000))
         calculator = Calculator(self, "vti", "--empty", "--load", loaded)
         out = self.path("out")
         os.mkdir(out)
-        get = subprocess.Popen([CALCWIRE, "get", "big", "-o", out, "--port", calculator.port],
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                               text=True, env=environment())
-        seen = []
-        wait_for(lambda: "receiving" in (seen.append(get.stderr.readline()) or seen[-1]) or get.poll() is not None,
-                 "the variable")
-        get.send_signal(signal.SIGINT)
-        self.assertEqual(get.wait(LIMIT), 130, "".join(seen) + get.stderr.read())
-        get.stderr.close()
+        with Started(CALCWIRE, "get", "big", "-o", out, "--port", calculator.port) as get:
+            get.wait_for_line("receiving")
+            get.send_signal(signal.SIGINT)
+            code, said = get.finish()
+            self.assertEqual(code, 130, said)
         self.assertEqual(os.listdir(out), [])
         result = run("get", "big", "-o", out, "--port", calculator.port)
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -287,24 +192,18 @@ class VirtualLinkTest(Directory):
 
     def test_ctrl_c_in_the_middle_of_a_receive_then_a_whole_one(self):
         loaded = self.path("big.92@")
-        with open(loaded, "wb") as f:
-            f.write(group_file("big", 20000))
+        write_file(loaded, program_file("big", 20000))
         calculator = Calculator(self, "vti", "--empty", "--load", loaded)
         out = self.path("out")
         os.mkdir(out)
         target = os.path.join(out, "got.92@")
-        receive = subprocess.Popen([CALCWIRE, "receive", target, "--port", calculator.port],
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                   text=True, env=environment())
-        seen = []
-        wait_for(lambda: "Ready to receive" in (seen.append(receive.stderr.readline()) or seen[-1])
-                 or receive.poll() is not None, "ready")
-        calculator.press_send()
-        wait_for(lambda: "receiving" in (seen.append(receive.stderr.readline()) or seen[-1])
-                 or receive.poll() is not None, "the variable")
-        receive.send_signal(signal.SIGINT)
-        self.assertEqual(receive.wait(LIMIT), 130, "".join(seen) + receive.stderr.read())
-        receive.stderr.close()
+        with Started(CALCWIRE, "receive", target, "--port", calculator.port) as receive:
+            receive.wait_for_line("Ready to receive")
+            calculator.press_send()
+            receive.wait_for_line("receiving")
+            receive.send_signal(signal.SIGINT)
+            code, said = receive.finish()
+            self.assertEqual(code, 130, said)
         self.assertEqual(os.listdir(out), [])
         code, said = self.receive(calculator, target, "--port", calculator.port)
         self.assertEqual(code, 0, said)
@@ -335,8 +234,7 @@ class UnopenableCableTest(Directory):
             cases += [(["--port", "silverlink"], {}, "silverlink"), (["--port", "silverlink:2"], {}, "silverlink:2")]
         for command in (["receive", "x.92@"], ["send", self.path("one.92@")], ["ls"], ["get", "hello"],
                         ["put", self.path("one.92@")], ["screenshot", "x.bmp"]):
-            with open(self.path("one.92@"), "wb") as f:
-                f.write(group_file("one", 40))
+            write_file(self.path("one.92@"), program_file("one", 40))
             for extra, env, named in cases:
                 result = run(*command, *extra, env=env, cwd=self.dir)
                 what = (command[0], extra, env)
@@ -345,9 +243,6 @@ class UnopenableCableTest(Directory):
                 self.assertTrue(result.stderr.startswith("calcwire: " + named + ": cannot open the cable "),
                                 (what, result.stderr))
                 self.assertEqual(self.left_over(), ["one.92@"], what)
-
-    def left_over(self):
-        return sorted(os.listdir(self.dir))
 
 
 if __name__ == "__main__":

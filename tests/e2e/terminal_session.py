@@ -22,11 +22,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import uuid
 from dataclasses import dataclass
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+
+from calcwire_testing import run_script, wait_for  # noqa: E402
+
 WRAPPER = os.path.join(HERE, "run_in_terminal.sh")
 DEFAULT_LIMIT = 20.0  # seconds; CI machines are slow and loaded
 POLL_INTERVAL = 0.05
@@ -155,15 +158,7 @@ class TerminalSession:
         return self._tmux("display-message", "-p", "-t", "main", "#{%s}" % variable).strip()
 
     def wait_until(self, condition, what, limit=DEFAULT_LIMIT):
-        deadline = time.monotonic() + limit
-        while True:
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() >= deadline:
-                raise AssertionError("gave up after %.0f s waiting for %s; the screen:\n%s"
-                                     % (limit, what, self.screen()))
-            time.sleep(POLL_INTERVAL)
+        return wait_for(condition, what, limit, lambda: "the screen:\n" + self.screen(), POLL_INTERVAL)
 
     def wait_for_text(self, text, limit=DEFAULT_LIMIT):
         """Waits until `text` is on the screen; returns the screen."""
@@ -192,15 +187,7 @@ class TerminalSession:
 
 def run_test(test):
     """Runs test(binary) as a ctest test: exit 0 on success, 1 on failure, 77 to skip."""
-    if len(sys.argv) < 2:
-        print("usage: %s PROGRAM" % sys.argv[0], file=sys.stderr)
-        sys.exit(2)
     if not tmux_available():
         print("tmux is not installed; the real-terminal tests need it", file=sys.stderr)
         sys.exit(SKIP)
-    try:
-        test(os.path.abspath(sys.argv[1]))
-    except AssertionError as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        sys.exit(1)
-    print("passed")
+    run_script(test)

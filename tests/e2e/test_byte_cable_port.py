@@ -11,34 +11,13 @@ an IPC namespace of its own (unshare -i).
 """
 
 import os
-import signal
-import subprocess
 import sys
-import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from terminal_session import DEFAULT_LIMIT, POLL_INTERVAL, TerminalSession, run_test  # noqa: E402
-
-
-def catches_sigusr1(pid):
-    """Whether calcwire-vcalc has its SEND key (SIGUSR1) in hand yet."""
-    try:
-        with open("/proc/%d/status" % pid) as f:
-            for line in f:
-                if line.startswith("SigCgt:"):
-                    return (int(line.split()[1], 16) >> (signal.SIGUSR1 - 1)) & 1 != 0
-    except FileNotFoundError:
-        pass
-    return False
-
-
-def wait_for(condition, what):
-    deadline = time.monotonic() + DEFAULT_LIMIT
-    while not condition():
-        if time.monotonic() >= deadline:
-            raise AssertionError("gave up waiting for " + what)
-        time.sleep(POLL_INTERVAL)
+from calcwire_testing import Calculator  # noqa: E402
+from terminal_session import TerminalSession, run_test  # noqa: E402
 
 
 def receive(term, name, calculator=None):
@@ -51,7 +30,7 @@ def receive(term, name, calculator=None):
     term.send_keys("Enter")
     if calculator:
         term.wait_for_text("Ready to receive. Begin transmission.")
-        calculator.send_signal(signal.SIGUSR1)
+        calculator.press_send()
     screen = term.wait_for_text("Done. Press a key to continue...", limit=120)
     term.send_keys("Space")
     term.wait_for_text_gone("Receiving variables")
@@ -61,11 +40,7 @@ def receive(term, name, calculator=None):
 
 def test(binary):
     vcalc = os.path.abspath(sys.argv[2])
-    calculator = subprocess.Popen([vcalc, "--vti", "2", "--listen-ms", "20"], stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        wait_for(lambda: catches_sigusr1(calculator.pid) or calculator.poll() is not None, "calcwire-vcalc")
-        assert calculator.poll() is None, "calcwire-vcalc ended"
+    with Calculator(vcalc, "--listen-ms", "20", vti=True) as calculator:
         with TerminalSession(binary, env={"CALCWIRE_LPT1": "virtual", "CALCWIRE_LPT2": "vti:1"}) as term:
             term.wait_for_text("Press any key to begin")
             term.send_keys("Escape")
@@ -111,9 +86,6 @@ def test(binary):
             assert len(over_lpt1) > 100, "the receive over LPT1 holds %d bytes" % len(over_lpt1)
             assert over_lpt2 == over_lpt1, "the receive over LPT2 differs (%d bytes, %d)" % (
                 len(over_lpt2), len(over_lpt1))
-    finally:
-        calculator.terminate()
-        calculator.wait(timeout=DEFAULT_LIMIT)
 
 
 if __name__ == "__main__":

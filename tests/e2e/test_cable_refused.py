@@ -10,6 +10,11 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from calcwire_testing import run_script  # noqa: E402
+
 
 def refused(binary, work, value, names, as_nobody=False):
     env = dict(os.environ, CALCWIRE_LPT1=value)
@@ -25,28 +30,19 @@ def refused(binary, work, value, names, as_nobody=False):
     assert run.stdout == b"", "%s: the terminal was touched: %r" % (value, run.stdout[:80])
 
 
-def main():
-    if len(sys.argv) < 2:
-        print("usage: %s PROGRAM" % sys.argv[0], file=sys.stderr)
-        sys.exit(2)
-    binary = os.path.abspath(sys.argv[1])
+def test(binary):
     with tempfile.TemporaryDirectory(prefix="calcwire-e2e-") as work:
         os.chmod(work, 0o755)
         locked = os.path.join(work, "ttyS7")
         with open(locked, "wb"):
             pass
         os.chmod(locked, 0o600)
-        try:
-            refused(binary, work, "silverlink:4", ["silverlink:4", "udev"])
-            refused(binary, work, "graylink:" + os.path.join(work, "ttyUSB9"), ["graylink:", "No such file"])
-            refused(binary, work, "vti:5", ["vti:5", "1 to 2"])
-            if os.geteuid() == 0 and shutil.which("setpriv"):
-                refused(binary, work, "blacklink:" + locked, ["blacklink:" + locked, "dialout"], as_nobody=True)
-        except AssertionError as failure:
-            print("FAILED: %s" % failure, file=sys.stderr)
-            sys.exit(1)
-    print("passed")
+        refused(binary, work, "silverlink:4", ["silverlink:4", "udev"])
+        refused(binary, work, "graylink:" + os.path.join(work, "ttyUSB9"), ["graylink:", "No such file"])
+        refused(binary, work, "vti:5", ["vti:5", "1 to 2"])
+        if os.geteuid() == 0 and shutil.which("setpriv"):
+            refused(binary, work, "blacklink:" + locked, ["blacklink:" + locked, "dialout"], as_nobody=True)
 
 
 if __name__ == "__main__":
-    main()
+    run_script(test)

@@ -11,62 +11,24 @@ the same (calcwire-vcalc --record).
 import filecmp
 import os
 import shutil
-import signal
-import struct
-import subprocess
 import sys
 import tempfile
-import threading
-import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from terminal_session import DEFAULT_LIMIT, POLL_INTERVAL, TerminalSession, run_test  # noqa: E402
+from calcwire_testing import Calculator, Started, group_file, program_bytes, write_file  # noqa: E402
+from terminal_session import TerminalSession, run_test  # noqa: E402
 
 DESCRIPTION = "the same bytes"
 TRANSFER_LIMIT = 120  # seconds for a whole transfer on a loaded machine
 CONTEXT = 6  # lines of the records shown either side of the first difference
 
 
-def group_file():
-    head = b"**TI92**\x1a\x0c\x00" + b"sent both ways".ljust(42, b" ")
-    entries, count = b"", 0
-    for seed, (name, size) in enumerate([("first", 300), ("second", 5000), ("third", 17)]):
-        content = bytes((seed + i * 13) & 0xFF for i in range(size - 1)) + b"\xdc"
-        data = struct.pack(">H", len(content)) + content
-        n = len(name)
-        entries += bytes([n + 4, n + 6, 0, 0x12, n]) + name.encode() + struct.pack("<H", len(data))
-        entries += data[1:] + b"\x00"
-        count += n + 8 + len(data)
-    return head + struct.pack("<H", count) + entries + b"\x00\x00"
-
-
-def wait_for(condition, what, limit=DEFAULT_LIMIT):
-    deadline = time.monotonic() + limit
-    while not condition():
-        if time.monotonic() >= deadline:
-            raise AssertionError("gave up waiting for " + what)
-        time.sleep(POLL_INTERVAL)
-
-
-class Lines:
-    """The lines of a stream as they come, read by a thread so that a wait for one has a limit."""
-
-    def __init__(self, stream):
-        self.seen = []
-        self.thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
-        self.thread.start()
-
-    def _read(self, stream):
-        for line in stream:
-            self.seen.append(line)
-
-    def wait_for(self, text):
-        wait_for(lambda: any(text in line for line in list(self.seen)), repr(text) + " in " + repr(self.seen))
-
-    def text(self):
-        self.thread.join(timeout=DEFAULT_LIMIT)
-        return "".join(self.seen)
+def sent_both_ways():
+    return group_file([(name, program_bytes(size, seed, step=13))
+                       for seed, (name, size) in enumerate([("first", 300), ("second", 5000), ("third", 17)])],
+                      description="sent both ways")
 
 
 def full_screen(binary, env, jobs, work_files=()):
@@ -99,7 +61,7 @@ def receive_job(term, calculator):
     term.send_text(DESCRIPTION)
     term.send_keys("Enter")
     term.wait_for_text("Ready to receive. Begin transmission.")
-    calculator.send_signal(signal.SIGUSR1)
+    calculator.press_send()
     term.wait_for_text("Done. Press a key to continue...", limit=TRANSFER_LIMIT)
     term.send_keys("Space")
     term.wait_for_text_gone("Receiving variables")
@@ -131,39 +93,23 @@ def screen_job(term):
 
 def cli(binary, args, calculator=None):
     """`calcwire ARGS`; with `calculator`, presses its SEND key once the command waits for it."""
-    command = subprocess.Popen([binary, *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE, text=True)
-    errors = Lines(command.stderr)
-    try:
+    with Started(binary, *args) as command:
         if calculator:
-            errors.wait_for("Ready to receive. Begin transmission.")
-            calculator.send_signal(signal.SIGUSR1)
-        status = command.wait(timeout=TRANSFER_LIMIT)
-        assert status == 0, "calcwire %s ended with %d:\n%s" % (" ".join(args), status, errors.text())
-    finally:
-        if command.poll() is None:
-            command.kill()
-            command.wait()
-        errors.text()  # the reader is done with the pipe before it is closed
-        command.stderr.close()
+            command.wait_for_line("Ready to receive. Begin transmission.")
+            calculator.press_send()
+        status, said = command.finish(TRANSFER_LIMIT)
+        assert status == 0, "calcwire %s ended with %d:\n%s" % (" ".join(args), status, said)
 
 
 def on_calculator(vcalc, directory, options, session):
     """Runs `session(port, calculator)` against calcwire-vcalc OPTIONS on a cable of its own in `directory`;
     returns what the session returned and the calculator's record of the wire, one byte a line."""
-    cable = os.path.join(directory, "cable")
-    record = os.path.join(directory, "record")
-    calculator = subprocess.Popen([vcalc, "--cable", cable, "--record", record, *options],
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        wait_for(lambda: os.path.exists(cable), "the cable file")
-        result = session("cable:" + cable, calculator)
-    finally:
-        calculator.terminate()
-        status = calculator.wait(timeout=DEFAULT_LIMIT)
+    with Calculator(vcalc, *options, cable=os.path.join(directory, "cable"),
+                    record=os.path.join(directory, "record")) as calculator:
+        result = session(calculator.port, calculator)
+        status = calculator.stop()
     assert status == 0, "calcwire-vcalc ended with %d" % status
-    with open(record) as f:
-        return result, f.read().splitlines()
+    return result, calculator.wire_record()
 
 
 def first_difference(a, b):
@@ -195,9 +141,7 @@ def data_bytes(data):
 
 
 def test_receive(binary, vcalc, scratch, data):
-    loaded = os.path.join(scratch, "LOADED.92@")
-    with open(loaded, "wb") as f:
-        f.write(data)
+    loaded = write_file(os.path.join(scratch, "LOADED.92@"), data)
     options = ["--load", loaded]  # the sample variables and three more
 
     full_dir = os.path.join(scratch, "receive-full")
@@ -217,9 +161,7 @@ def test_receive(binary, vcalc, scratch, data):
 
 
 def test_send(binary, vcalc, scratch, data):
-    sent = os.path.join(scratch, "SENT.92@")
-    with open(sent, "wb") as f:
-        f.write(data)
+    sent = write_file(os.path.join(scratch, "SENT.92@"), data)
     full_dir = os.path.join(scratch, "send-full")
     cli_dir = os.path.join(scratch, "send-cli")
     os.mkdir(full_dir)
@@ -258,7 +200,7 @@ def test(binary):
     vcalc = os.path.abspath(sys.argv[2])
     scratch = tempfile.mkdtemp(prefix="calcwire-same-")
     try:
-        data = group_file()
+        data = sent_both_ways()
         test_receive(binary, vcalc, scratch, data)
         test_send(binary, vcalc, scratch, data)
         test_screenshot(binary, vcalc, scratch)

@@ -8,28 +8,15 @@ does a silent `calcwire get` of two variables into one file.
 
 import os
 import re
-import struct
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
+from calcwire_testing import group_file, program_bytes, write_file  # noqa: E402
 from terminal_session import TerminalSession, run_test  # noqa: E402
 
-PROGRAM_TYPE = 0x12
 CONTENT_BYTES = 20000
-
-
-def group_file(names):
-    head = b"**TI92**\x1a\x0c\x00".ljust(53, b" ")
-    entries, count = b"", 0
-    for seed, name in enumerate(names):
-        content = bytes((seed + i * 7) & 0xFF for i in range(CONTENT_BYTES - 1)) + b"\xdc"
-        data = struct.pack(">H", len(content)) + content
-        n = len(name)
-        entries += bytes([n + 4, n + 6, 0, PROGRAM_TYPE, n]) + name.encode() + struct.pack("<H", len(data))
-        entries += data[1:] + b"\x00"
-        count += n + 8 + len(data)
-    return head + struct.pack("<H", count) + entries + b"\x00\x00"
 
 
 LINE = re.compile(r"  ([\d.]+ K?B) of ([\d.]+ K?B)  [\d.]+ K?B/s  \d+:\d\d left")
@@ -55,8 +42,8 @@ def test_get(program):
 def test(program):
     term = TerminalSession(program, ["send", "big.92@", "--port", "virtual"])
     try:
-        with open(os.path.join(term.work, "big.92@"), "wb") as f:
-            f.write(group_file(["big1", "big2", "big3"]))
+        write_file(os.path.join(term.work, "big.92@"), group_file(
+            [(name, program_bytes(CONTENT_BYTES, seed)) for seed, name in enumerate(["big1", "big2", "big3"])]))
         with term:
             result = term.wait_for_exit(limit=120)
             screen = term.screen()

@@ -14,34 +14,15 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from terminal_session import DEFAULT_LIMIT, POLL_INTERVAL, TerminalSession, run_test  # noqa: E402
+from calcwire_testing import LIMIT, pc_pulls_a_line, wait_for  # noqa: E402
+from terminal_session import TerminalSession, run_test  # noqa: E402
 
-TRANSFER_LIMIT = 120  # seconds, for a loaded machine
 # The progress line shows once a transfer has run 0.2 s: the calculator is
 # switched on only after the command has been asking for longer than that.
 CALCULATOR_LATE = 0.5
 ERASE = "\r\x1b[K"
-
-
-def wait_for(condition, what, limit=DEFAULT_LIMIT):
-    deadline = time.monotonic() + limit
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise AssertionError("gave up waiting for " + what)
-        time.sleep(POLL_INTERVAL)
-
-
-def pulled(cable):
-    """True while the PC pulls a line of the virtual cable."""
-    try:
-        with open(cable, "rb") as f:
-            return f.read(1) not in (b"", b"\x00")
-    except FileNotFoundError:
-        return False
 
 
 def raw_text(path):
@@ -63,11 +44,11 @@ def test(program):
     try:
         with term:
             term.record_output(output)
-            asked = wait_for(lambda: pulled(cable) and time.monotonic(), "the request's first bit on the cable")
+            asked = wait_for(lambda: pc_pulls_a_line(cable) and time.monotonic(), "the request's first bit on the cable")
             wait_for(lambda: time.monotonic() >= asked + CALCULATOR_LATE, "the calculator's moment")
             calculator = subprocess.Popen([vcalc, "--cable", cable], stdin=subprocess.DEVNULL,
                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            result = term.wait_for_exit(limit=TRANSFER_LIMIT)
+            result = term.wait_for_exit(limit=LIMIT)
             screen = term.screen()
             closing = "saved the screen (240 x 128) to shot.png"
             assert result.exit_code == 0, screen
@@ -83,7 +64,7 @@ def test(program):
     finally:
         if calculator:
             calculator.terminate()
-            calculator.wait(timeout=DEFAULT_LIMIT)
+            calculator.wait(timeout=LIMIT)
         term.close()
         shutil.rmtree(scratch, ignore_errors=True)
 

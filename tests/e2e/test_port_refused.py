@@ -7,6 +7,11 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from calcwire_testing import run_script  # noqa: E402
+
 OLD_TIME = 1_000_000_000  # any write would move the file's time off it
 GROUP_FILE = b"**TI92**\x1a\x0c\x00" + b"my programs".ljust(42) + b"\x00\x00" + b"\x01" * 20
 TEXT_FILE = b"notes for the calculator\n"
@@ -29,20 +34,11 @@ def refused(binary, work, name, contents):
     assert os.stat(path).st_mtime == OLD_TIME, "%s: its time changed" % name
 
 
-def main():
-    if len(sys.argv) < 2:
-        print("usage: %s PROGRAM" % sys.argv[0], file=sys.stderr)
-        sys.exit(2)
-    binary = os.path.abspath(sys.argv[1])
+def test(binary):
     with tempfile.TemporaryDirectory(prefix="calcwire-e2e-") as work:
-        try:
-            refused(binary, work, "MINE.92@", GROUP_FILE)
-            refused(binary, work, "notes.txt", TEXT_FILE)
-        except AssertionError as failure:
-            print("FAILED: %s" % failure, file=sys.stderr)
-            sys.exit(1)
-    print("passed")
+        refused(binary, work, "MINE.92@", GROUP_FILE)
+        refused(binary, work, "notes.txt", TEXT_FILE)
 
 
 if __name__ == "__main__":
-    main()
+    run_script(test)

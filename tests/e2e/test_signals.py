@@ -11,11 +11,12 @@ import os
 import signal
 import subprocess
 import sys
-import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from terminal_session import DEFAULT_LIMIT, POLL_INTERVAL, TerminalSession, run_test  # noqa: E402
+from calcwire_testing import Calculator  # noqa: E402
+from terminal_session import TerminalSession, run_test  # noqa: E402
 
 SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT]
 
@@ -29,14 +30,6 @@ def program_pid(term, binary):
         found = subprocess.run(["pgrep", "-P", shell, "-x", name], capture_output=True, text=True).stdout.split()
         return int(found[0]) if found else None
     return term.wait_until(find, "the program's process")
-
-
-def wait_for(condition, what):
-    deadline = time.monotonic() + DEFAULT_LIMIT
-    while not condition():
-        if time.monotonic() >= deadline:
-            raise AssertionError("gave up waiting for " + what)
-        time.sleep(POLL_INTERVAL)
 
 
 def receive_job_files(work):
@@ -73,15 +66,8 @@ def signal_in_receive(binary, vcalc, signo):
     term = TerminalSession(binary)
     cable = os.path.join(term.directory, "cable")
     term.env["CALCWIRE_LPT1"] = "cable:" + cable
-    calculator = subprocess.Popen([vcalc, "--cable", cable], stdin=subprocess.PIPE,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        wait_for(lambda: os.path.exists(cable), "the cable file")
-        with term:
-            run_receive_and_signal(term, binary, signo)
-    finally:
-        calculator.terminate()
-        calculator.wait(timeout=DEFAULT_LIMIT)
+    with Calculator(vcalc, cable=cable), term:
+        run_receive_and_signal(term, binary, signo)
 
 
 def run_receive_and_signal(term, binary, signo):

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/status_lines.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
@@ -125,6 +126,9 @@ class LinkFaultTest : public ::testing::Test {
   int escapes_at_last_key = 0;
   std::vector<std::string> screens;
   fs::path dir, old;
+  // The link's own lines (checksum error, broken cable), as the full-screen program shows them.
+  StatusLines status_lines;
+  report::Listening listening{status_lines};
 };
 
 }  // namespace faults

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/status_lines.h"
 #include "link/silent.h"
 #include "tests/faults/vti_fixtures.h"
 #include "tests/support/key_waits.h"
@@ -148,7 +149,12 @@ struct FetchStrike {
 };
 void PrintTo(const FetchStrike& s, std::ostream* os) { *os << s.what; }
 
-class VtiFetchStrikeTest : public VtiLinkTest, public ::testing::WithParamInterface<FetchStrike> {};
+class VtiFetchStrikeTest : public VtiLinkTest, public ::testing::WithParamInterface<FetchStrike> {
+ protected:
+  // The link's own lines (checksum error, broken cable), as the full-screen program shows them.
+  StatusLines status_lines;
+  report::Listening listening{status_lines};
+};
 
 TEST_P(VtiFetchStrikeTest, NothingIsLeftAndAFetchAfterItRunsClean) {
   plug_in_process();

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/fetch_conversion.h"
 #include "files/ti_file.h"
-#include "link/fetch_target.h"
 #include "link/silent.h"
 #include "platform/console.h"
 #include "tests/link/transfer_fixture.h"
@@ -20,12 +18,10 @@ namespace {
 class FetchMakerFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    files::accept_maker_files_for_fetching();
     window(1, 1, 80, 25);
     clrscr();
     forget_abandoned_exchange();
   }
-  void TearDown() override { set_fetched_file_writer(nullptr); }
 
   files::TiFile read_back(const std::string& path) {
     files::TiFile file;

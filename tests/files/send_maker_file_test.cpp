@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/group_conversion.h"
-#include "files/send_conversion.h"
 #include "link/getvar.h"
-#include "link/send_source.h"
 #include "link/sendvar.h"
 #include "tests/files/ti_fixtures.h"
 #include "tests/link/transfer_fixture.h"
@@ -17,11 +15,7 @@ using ti_fixtures::read_fixture;
 
 class SendMakerFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    files::accept_maker_files_for_sending();
-    ti92().memory().clear();
-  }
-  void TearDown() override { set_group_file_converter(nullptr); }
+  void SetUp() override { ti92().memory().clear(); }
 
   vcalc::Ti92& ti92() { return *device.ti92(); }
 
@@ -78,12 +72,6 @@ TEST_F(SendMakerFileTest, ADamagedEntryIsReportedAndTheOthersAreSent) {
   EXPECT_EQ(test::occurrences(screen, "variable \"str1\": data offset 32752 lies outside"), 1) << screen;
   ASSERT_EQ(ti92().memory().variables().size(), 2u);
   EXPECT_EQ(ti92().memory().variables()[1].path(), "work\\lst1");
-}
-
-TEST_F(SendMakerFileTest, WithoutTheConverterOnlyGroupFilesAreSent) {
-  set_group_file_converter(nullptr);
-  send(place("prog1.92p", read_fixture("prog1.92p")), 2);
-  EXPECT_TRUE(ti92().memory().variables().empty());
 }
 
 TEST_F(SendMakerFileTest, AReceivedProgramComesOutAsTheProgramFileByteForByte) {

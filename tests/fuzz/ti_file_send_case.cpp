@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "files/group_conversion.h"
-#include "files/send_conversion.h"
 #include "files/ti_file.h"
-#include "link/send_source.h"
 #include "link/sendvar.h"
 #include "tests/faults/stalled_link_user.h"
 #include "tests/fuzz/fuzz_cases.h"
@@ -37,9 +35,7 @@ std::string ti_file_send_case(const uint8_t* data, std::size_t size) {
   std::fclose(file);
   if (!written) return "cannot write the input file";
 
-  files::accept_maker_files_for_sending();
   const int result = sendvar(filename);
-  set_group_file_converter(nullptr);
   const bool group_signature = size >= 11 && std::memcmp(data, "**TI92**\x1A\x0C\x00", 11) == 0;
   const int expected = group_signature || convertible(data, size) ? 0 : 2;
   if (result != expected) return "sendvar returned " + std::to_string(result) + ", not " + std::to_string(expected);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/status_lines.h"
 #include "link/packet.h"
 #include "link/sendvar.h"
 #include "link/silent.h"
@@ -22,6 +23,7 @@
 #include "platform/headless.h"
 #include "tests/link/counting_byte_cable.h"
 #include "tests/link/fake_calculator.h"
+#include "tests/link/recording_listener.h"
 #include "tests/link/transfer_fixture.h"
 #include "userint/userint.h"
 #include "vcalc/memory.h"
@@ -116,6 +118,9 @@ class CablePacketsTest : public ::testing::Test {
 
   test::TempDir dir;
   CountingByteCable* cable = nullptr;
+  // The link's own lines (checksum error, broken cable), as the full-screen program shows them.
+  StatusLines status_lines;
+  report::Listening listening{status_lines};
 };
 
 // --- Whole packets ------------------------------------------------------------
@@ -319,6 +324,37 @@ TEST_F(CablePacketsTest, EscDuringARunStopsThePacketBeforeTheNextRun) {
   EXPECT_EQ(cable->send_calls().front(), CABLE_RUN);
   EXPECT_EQ(cable->taken().size(), CABLE_RUN);
   EXPECT_EQ(platform::headless::pending_keys(), 0u);
+}
+
+// A packet handed over in runs is counted run by run, its last data byte
+// once, as byte by byte.
+TEST_F(CablePacketsTest, TheListenerHearsEachRunOfAPacketsDataOnce) {
+  test::RecordingListener heard;
+  report::Listening transfer(heard, 2 * kLength);
+  send_data_packet();
+  send_data_packet();
+  ASSERT_EQ(abortcode, 0);
+  std::vector<test::RecordingListener::Progress> expected;
+  for (uint64_t before : {uint64_t(0), uint64_t(kLength)}) {
+    // Runs of CABLE_RUN bytes from the head on: the data's part of each.
+    for (uint64_t gone = CABLE_RUN - 4; gone < kLength; gone += CABLE_RUN) expected.push_back({before + gone, 2 * kLength});
+    expected.push_back({before + kLength, 2 * kLength});
+  }
+  EXPECT_EQ(heard.progress_calls(), expected);
+}
+
+// A cable the library reports broken is told as a lost link, with its reason.
+TEST_F(CablePacketsTest, ABrokenCableIsToldAsALostLink) {
+  cable->break_before_byte(300);
+  test::RecordingListener heard;
+  report::Listening transfer(heard);
+  clrscr();
+  send_data_packet();
+  EXPECT_EQ(abortcode, 1);
+  ASSERT_EQ(heard.kinds(), std::vector<report::EventKind>{report::EventKind::link_lost});
+  EXPECT_EQ(heard.events()[0].detail, "the test broke the cable");
+  EXPECT_EQ(test::occurrences(test::screen_text(), "LINK ERROR"), 0) << "the listener in place says it, if anyone";
+  EXPECT_EQ(heard.last_progress().done, 300u - 4u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/status_lines.h"
 #include "link/packet.h"
 #include "link/wire.h"
 #include "platform/console.h"
@@ -15,6 +16,7 @@
 #include "platform/hardware.h"
 #include "platform/headless.h"
 #include "tests/link/fake_calculator.h"
+#include "tests/link/recording_listener.h"
 #include "userint/memhook.h"
 
 namespace {
@@ -100,6 +102,9 @@ class PacketTest : public ::testing::Test {
 
   test::FakeCalculator* calc = nullptr;
   tPacket packet{};
+  // The link's own lines (checksum error, broken cable), as the full-screen program shows them.
+  StatusLines status_lines;
+  report::Listening listening{status_lines};
 };
 
 // --- What the PC sends -----------------------------------------------------
@@ -438,6 +443,74 @@ TEST_F(PacketTest, GetPacketStopsTheProgramWhenNoBufferCanBeHad) {
         std::_Exit(0);  // only reached if get_packet went on without a buffer
       },
       ::testing::ExitedWithCode(3), "");
+}
+
+// --- What the listener in place hears ----------------------------------------
+
+// Every data byte that moved, either way, counted over the whole transfer:
+// each packet's bytes are added once its last one has moved; the short
+// packets and the heads and checksums count for nothing.
+TEST_F(PacketTest, TheListenerCountsEveryDataByteOfTheTransfer) {
+  test::RecordingListener heard;
+  report::Listening transfer(heard, 100);
+  calc->send({0x89, 0x15, 0x03, 0x00, 0xAA, 0xBB, 0xCC, 0x11, 0x22, 0x89, 0x56, 0x00, 0x00});
+  get_packet(&packet);
+  std::free(packet.data);
+  packet = tPacket{};
+  get_packet(&packet);
+  tPacket header{PC_ID, CMD_VAR, 9, header_abc, 0x162};
+  send_packet(&header);
+  sendack();
+  std::vector<test::RecordingListener::Progress> expected;
+  for (uint64_t done = 1; done <= 12; ++done) expected.push_back({done, 100});
+  EXPECT_EQ(heard.progress_calls(), expected);
+  EXPECT_TRUE(heard.events().empty());
+}
+
+TEST_F(PacketTest, ABytePacketEndedByEscCountsOnlyTheBytesThatCame) {
+  test::RecordingListener heard;
+  report::Listening transfer(heard);
+  calc->send({0x89, 0x15, 0x05, 0x00, 0xAA, 0xBB});  // and then nothing: ESC
+  get_packet(&packet);
+  EXPECT_EQ(abortcode, 1);
+  EXPECT_EQ(heard.progress_calls(), (std::vector<test::RecordingListener::Progress>{{1, 0}, {2, 0}}));
+  abortcode = 0;
+}
+
+// The checksum error the calculator reports is an event: with a listener of
+// its own in place, nothing is printed and no key is awaited.
+TEST_F(PacketTest, AChecksumErrorReplyIsToldToTheListenerInPlace) {
+  window(1, 1, 80, 25);
+  gotoxy(1, 3);
+  const std::string row_before = row_text(3, 1, 80);
+  test::RecordingListener heard;
+  report::Listening transfer(heard);
+  calc->send({0x89, 0x5A, 0x00, 0x00, kAfter});
+  waitforack();
+  EXPECT_EQ(abortcode, 2);
+  EXPECT_EQ(heard.kinds(), std::vector<report::EventKind>{report::EventKind::checksum_error});
+  EXPECT_EQ(row_text(3, 1, 80), row_before);
+  abortcode = 0;
+  expect_in_step();
+}
+
+// A transfer that ends gives the listener before it back its place and figures.
+TEST_F(PacketTest, AFinishedTransferGivesTheOuterListenerBackItsCount) {
+  test::RecordingListener outer, inner;
+  report::Listening outer_transfer(outer, 50);
+  calc->send({0x89, 0x15, 0x02, 0x00, 0xAA, 0xBB, 0x00, 0x00, 0x89, 0x15, 0x01, 0x00, 0xCC, 0x00, 0x00});
+  get_packet(&packet);
+  {
+    report::Listening inner_transfer(inner, 9);
+    std::free(packet.data);
+    packet = tPacket{};
+    get_packet(&packet);
+  }
+  tPacket header{PC_ID, CMD_VAR, 9, header_abc, 0x162};
+  send_packet(&header);
+  EXPECT_EQ(inner.progress_calls(), (std::vector<test::RecordingListener::Progress>{{1, 9}}));
+  EXPECT_EQ(outer.progress_calls().size(), 2u + 9u);
+  EXPECT_EQ(outer.last_progress(), (test::RecordingListener::Progress{11, 50}));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "link/groupfile.h"
+#include "files/groupfile.h"
 #include "link/silent.h"
 #include "link/wire.h"
 #include "platform/console.h"

@@ -12,13 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "link/packet.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/headless.h"
 #include "platform/lpt/virtual_device.h"
+#include "tests/files/groupfile_fixture.h"
 #include "tests/link/fake_calculator.h"
-#include "tests/link/groupfile_fixture.h"
 #include "tests/support/key_waits.h"
 #include "vcalc/variable.h"
 

@@ -1,5 +1,5 @@
-// The group file reader: variables written from the calculator's packets come
-// back as the same data packets; signatures; and files that lie.
+// The group file reader: variables written come back as the data packets
+// that carried them; signatures; and files that lie.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "link/groupfile.h"
-#include "tests/link/groupfile_fixture.h"
+#include "files/groupfile.h"
+#include "tests/files/groupfile_fixture.h"
 #include "tests/support/fifo_watch.h"
 
 namespace {
 
 using test::Bytes;
 using test::operator+;
-using test::ReceivedPacket;
 using test::word;
 
 class ReaderTest : public ::testing::Test {
@@ -52,18 +51,16 @@ const std::vector<Variable> kVariables = {
     {"l258", 0x12, 258}, {"pic", 0x10, 512}, {"prog", 0x12, 4000},
 };
 
-TEST_F(ReaderTest, EveryVariableComesBackAsTheDataPacketItArrivedIn) {
+TEST_F(ReaderTest, EveryVariableComesBackAsTheDataPacketThatCarriedIt) {
   const std::string path = dir.file("ROUND.92@");
   FILE* out = std::fopen(path.c_str(), "wb");
   ASSERT_NE(out, nullptr);
   ASSERT_EQ(write_header(out, test::description().c_str()), GROUP_OK);
   std::vector<Bytes> sent;
   for (const Variable& v : kVariables) {
-    ReceivedPacket header(CMD_VAR, test::header_data(v.name, v.varlen, v.type));
-    ASSERT_EQ(write_entry_header(header.get(), out), GROUP_OK);
-    sent.push_back(test::data_packet_data(test::variable(v.varlen, 0x2D)));
-    ReceivedPacket data(CMD_DATA, sent.back());
-    ASSERT_EQ(write_data(data.get(), out, v.varlen), GROUP_OK);
+    const Bytes variable = test::variable(v.varlen, 0x2D);
+    ASSERT_EQ(write_variable(out, v.name, v.type, variable), GROUP_OK);
+    sent.push_back(test::data_packet_data(variable));
   }
   ASSERT_EQ(write_footer(out), GROUP_OK);
   ASSERT_EQ(write_bytecount(out), GROUP_OK);

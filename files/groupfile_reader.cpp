@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "link/groupfile.h"
+#include "files/groupfile.h"
 
 namespace {
 

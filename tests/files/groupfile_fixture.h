@@ -1,5 +1,5 @@
-// Group files in a temporary directory of their own, and received packets as
-// the calculator sends them.
+// Group files in a temporary directory of their own, and the bytes of the
+// variables and headers the calculator sends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "link/groupfile.h"
-#include "link/packet.h"
+#include "files/groupfile.h"
 
 namespace test {
 
@@ -38,23 +37,6 @@ inline std::string description() {
 }
 
 inline Bytes signature() { return text_bytes("**TI92**") + Bytes{0x1A, 0x0C, 0x00}; }
-
-// A received packet. Everything past its data (the slack and beyond) is a
-// marker byte, so that a reader of the buffer past the data shows.
-class ReceivedPacket {
- public:
-  static constexpr uint8_t kPastData = 0xEE;
-
-  ReceivedPacket(uint8_t command, const Bytes& data) : buffer_(data) {
-    buffer_.resize(data.size() + PACKET_SLACK + 256, kPastData);
-    packet_ = tPacket{CALC_ID, command, uint16_t(data.size()), buffer_.data(), 0};
-  }
-  tPacket* get() { return &packet_; }
-
- private:
-  Bytes buffer_;
-  tPacket packet_;
-};
 
 // The calculator's variable header: L, two zero bytes, type, n, the name.
 inline Bytes header_data(const std::string& name, uint16_t varlen, uint8_t type) {

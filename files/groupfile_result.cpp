@@ -1,4 +1,4 @@
-#include "link/groupfile.h"
+#include "files/groupfile.h"
 
 const char* group_result_text(GroupResult result) {
   switch (result) {

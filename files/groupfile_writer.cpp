@@ -1,16 +1,16 @@
-// The group file writer: turns the calculator's packets into entries as they
-// arrive, keeping the checksum and the byte count on the fly.
+// The group file writer: turns variables into entries as they arrive,
+// keeping the checksum and the byte count on the fly.
 #include <cstddef>
 
-#include "link/groupfile.h"
+#include "files/groupfile.h"
 
 uint16_t checksum = 0;
 uint16_t bytecount = 0;
 
 namespace {
 
-// True between an accepted header packet and its data packet, so that data
-// without a header is refused instead of making the file unreadable.
+// True between an accepted head and its bytes, so that bytes without a
+// head are refused instead of making the file unreadable.
 bool entry_awaits_data = false;
 
 const uint8_t kSignature[11] = {'*', '*', 'T', 'I', '9', '2', '*', '*', 0x1A, 0x0C, 0x00};
@@ -37,50 +37,55 @@ GroupResult write_header(FILE* outfile, const char* dummy) {
   return GROUP_OK;
 }
 
-GroupResult write_entry_header(tPacket* packet, FILE* outfile) {
+GroupResult write_entry_head(FILE* outfile, const GroupEntryHead& head) {
   // A second header in a row leaves the first entry without its data, as
-  // the calculator sent it; the new entry takes the next data packet.
+  // the calculator sent it; the new entry takes the next bytes.
   entry_awaits_data = false;
-  const unsigned char* d = packet->data;
-  if (!d || packet->data_length < 6) return GROUP_BAD_HEADER;
-  const uint8_t n = d[5];
-  if (n > GROUP_NAME_MAX) return GROUP_NAME_TOO_LONG;
-  if (packet->data_length < 6 + n) return GROUP_BAD_HEADER;
-  const uint16_t varlen = uint16_t(d[0] | d[1] << 8);
-  if (d[2] != 0 || d[3] != 0 || varlen > GROUP_VARLEN_MAX) return GROUP_VAR_TOO_LONG;
+  if (head.name.size() > std::size_t(GROUP_NAME_MAX)) return GROUP_NAME_TOO_LONG;
+  const auto n = uint8_t(head.name.size());
+  if (head.length > GROUP_VARLEN_MAX) return GROUP_VAR_TOO_LONG;
+  const auto varlen = uint16_t(head.length);
   if (uint32_t(bytecount) + n + 8 + varlen > 0xFFFF) return GROUP_FILE_FULL;
 
   uint8_t entry[5 + GROUP_NAME_MAX + 2];
   entry[0] = uint8_t(n + 4);
-  put_word(entry + 1, packet->data_length);
-  entry[3] = d[4];
+  put_word(entry + 1, head.header_length);
+  entry[3] = head.type;
   entry[4] = n;
-  for (int i = 0; i < n; ++i) entry[5 + i] = d[6 + i];
+  for (int i = 0; i < n; ++i) entry[5 + i] = uint8_t(head.name[std::size_t(i)]);
   put_word(entry + 5 + n, varlen);
   if (!put_bytes(outfile, entry, std::size_t(7 + n))) return GROUP_WRITE_FAILED;
 
   // The whole name is stored, but only its first byte is summed.
-  const uint8_t first_name_byte = n > 0 ? d[6] : 0;
-  checksum = uint16_t(checksum + entry[0] + entry[2] + entry[1] + entry[3] + n + first_name_byte + d[1] + d[0]);
+  const uint8_t first_name_byte = n > 0 ? entry[5] : 0;
+  checksum = uint16_t(checksum + entry[0] + entry[2] + entry[1] + entry[3] + n + first_name_byte +
+                      entry[6 + n] + entry[5 + n]);
   bytecount = uint16_t(bytecount + n + 8);
   entry_awaits_data = true;
   return GROUP_OK;
 }
 
-GroupResult write_data(tPacket* packet, FILE* outfile, unsigned int bytes) {
+void refuse_entry_head() { entry_awaits_data = false; }
+
+GroupResult write_entry_bytes(FILE* outfile, std::span<const uint8_t> variable, unsigned int length) {
   if (!entry_awaits_data) return GROUP_NO_ENTRY;
   entry_awaits_data = false;
-  if (uint64_t(bytecount) + bytes > 0xFFFF) return GROUP_FILE_FULL;
+  if (uint64_t(bytecount) + length > 0xFFFF) return GROUP_FILE_FULL;
 
-  const unsigned char* d = packet->data;
-  const uint32_t present = d ? packet->data_length : 0;
-  for (uint32_t offset = 5; offset < bytes + 5u; ++offset) {
-    const uint8_t b = offset < present ? d[offset] : 0;
+  for (std::size_t at = 1; at <= length; ++at) {
+    const uint8_t b = at < variable.size() ? variable[at] : 0;
     if (std::fputc(b, outfile) == EOF) return GROUP_WRITE_FAILED;
     checksum = uint16_t(checksum + b);
     bytecount = uint16_t(bytecount + 1);
   }
-  return present >= bytes + 4u ? GROUP_OK : GROUP_SHORT_DATA;
+  return variable.size() >= length ? GROUP_OK : GROUP_SHORT_DATA;
+}
+
+GroupResult write_variable(FILE* outfile, std::string_view name, uint8_t type, std::span<const uint8_t> bytes) {
+  const GroupEntryHead head{name, type, uint32_t(bytes.size()), uint16_t(name.size() + 6)};
+  const GroupResult result = write_entry_head(outfile, head);
+  if (result != GROUP_OK) return result;
+  return write_entry_bytes(outfile, bytes, unsigned(bytes.size()));
 }
 
 GroupResult write_footer(FILE* outfile) {

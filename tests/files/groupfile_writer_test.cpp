@@ -1,19 +1,18 @@
-// The group file writer: byte-exact files from received packets, its running
-// checksum and byte count, write failures, and the packets it refuses.
+// The group file writer: byte-exact files from variables, its running
+// checksum and byte count, write failures, and the entries it refuses.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
 
-#include "link/groupfile.h"
-#include "tests/link/groupfile_fixture.h"
+#include "files/groupfile.h"
+#include "tests/files/groupfile_fixture.h"
 
 namespace {
 
 using test::Bytes;
 using test::operator+;
-using test::ReceivedPacket;
 using test::word;
 
 const Bytes kHello = {0x00, 0x08, 0x00, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x00, 0x2D};  // "HELLO", L = 10
@@ -44,14 +43,10 @@ class WriterTest : public ::testing::Test {
     return std::ftell(out);
   }
 
-  GroupResult header(const std::string& name, uint16_t varlen, uint8_t type = 0x0C) {
-    ReceivedPacket p(CMD_VAR, test::header_data(name, varlen, type));
-    return write_entry_header(p.get(), out);
+  GroupResult header(const std::string& name, uint32_t varlen, uint8_t type = 0x0C) {
+    return write_entry_head(out, {name, type, varlen, uint16_t(name.size() + 6)});
   }
-  GroupResult data(const Bytes& var, unsigned int varlen) {
-    ReceivedPacket p(CMD_DATA, test::data_packet_data(var));
-    return write_data(p.get(), out, varlen);
-  }
+  GroupResult data(const Bytes& var, unsigned int varlen) { return write_entry_bytes(out, var, varlen); }
 
   test::TempDir dir;
   std::string path;
@@ -69,6 +64,27 @@ TEST_F(WriterTest, OneVariableXOfLength10GivesThe75ByteFile) {
                          Bytes{0x08, 0x00, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x00, 0x2D, 0x00} + word(0x0244);
   EXPECT_EQ(finish(), expected);
   EXPECT_EQ(expected.size(), 75u);
+}
+
+TEST_F(WriterTest, AWholeVariableGivesTheEntryOfItsHeadAndBytes) {
+  ASSERT_EQ(write_variable(out, "x", 0x0C, kHello), GROUP_OK);
+  EXPECT_EQ(bytecount, 19);
+  EXPECT_EQ(checksum, 0x0244);
+  const Bytes expected = test::signature() + test::text_bytes(test::description()) + word(19) +
+                         Bytes{0x05, 0x07, 0x00, 0x0C, 0x01, 'x', 0x0A, 0x00} +
+                         Bytes{0x08, 0x00, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x00, 0x2D, 0x00} + word(0x0244);
+  EXPECT_EQ(finish(), expected);
+}
+
+// What follows the variable's L bytes is the spare byte the file stores last;
+// the stored header length is the one given.
+TEST_F(WriterTest, ABytePastTheVariableIsStoredAsItsSpareByte) {
+  ASSERT_EQ(write_entry_head(out, {"x", 0x0C, 10, 9}), GROUP_OK);
+  ASSERT_EQ(write_entry_bytes(out, kHello + Bytes{0x77, 0x88}, 10), GROUP_OK);
+  const Bytes file = finish();
+  EXPECT_EQ(Bytes(file.begin() + 56, file.begin() + 58), word(9));
+  EXPECT_EQ(file[72], 0x77);
+  EXPECT_EQ(file.size(), 75u);
 }
 
 TEST_F(WriterTest, TheByteCountHoldsAPlaceholderUntilCompletion) {
@@ -143,23 +159,18 @@ TEST_P(WriteFailureTest, IsReported) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, WriteFailureTest,
     ::testing::Values(FailCase{"Header", [](FILE*, FILE* bad) { return write_header(bad, test::description().c_str()); }},
-                      FailCase{"EntryHeader",
-                               [](FILE*, FILE* bad) {
-                                 ReceivedPacket p(CMD_VAR, test::header_data("x", 10, 0x0C));
-                                 return write_entry_header(p.get(), bad);
-                               }},
-                      FailCase{"Data",
+                      FailCase{"EntryHead", [](FILE*, FILE* bad) { return write_entry_head(bad, {"x", 0x0C, 10, 7}); }},
+                      FailCase{"Bytes",
                                [](FILE* good, FILE* bad) {
-                                 ReceivedPacket h(CMD_VAR, test::header_data("x", 10, 0x0C));
-                                 EXPECT_EQ(write_entry_header(h.get(), good), GROUP_OK);
-                                 ReceivedPacket d(CMD_DATA, test::data_packet_data(kHello));
-                                 return write_data(d.get(), bad, 10);
+                                 EXPECT_EQ(write_entry_head(good, {"x", 0x0C, 10, 7}), GROUP_OK);
+                                 return write_entry_bytes(bad, kHello, 10);
                                }},
+                      FailCase{"Variable", [](FILE*, FILE* bad) { return write_variable(bad, "x", 0x0C, kHello); }},
                       FailCase{"Footer", [](FILE*, FILE* bad) { return write_footer(bad); }},
                       FailCase{"ByteCount", [](FILE*, FILE* bad) { return write_bytecount(bad); }}),
     [](const auto& p) { return std::string(p.param.label); });
 
-// Packets the writer refuses: nothing of them reaches the file or the totals.
+// Entries the writer refuses: nothing of them reaches the file or the totals.
 struct RefusalCase {
   const char* label;
   std::function<GroupResult(WriterTest&)> step;
@@ -179,34 +190,14 @@ TEST_P(RefusalTest, LeavesFileAndTotalsAlone) {
   EXPECT_EQ(bytecount, count);
 }
 
-GroupResult raw_header(WriterTest& t, const Bytes& d) {
-  ReceivedPacket p(CMD_VAR, d);
-  return write_entry_header(p.get(), t.out);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Packets, RefusalTest,
+    Entries, RefusalTest,
     ::testing::Values(
-        RefusalCase{"HeaderShorterThanItsFields", [](WriterTest& w) { return raw_header(w, {0x0A, 0x00, 0x00, 0x00}); },
-                    GROUP_BAD_HEADER},
-        RefusalCase{"HeaderShorterThanItsName",
-                    [](WriterTest& w) { return raw_header(w, {0x0A, 0x00, 0x00, 0x00, 0x0C, 0x05, 'a', 'b'}); },
-                    GROUP_BAD_HEADER},
-        RefusalCase{"HeaderWithoutBuffer",
-                    [](WriterTest& w) {
-                      tPacket p{CALC_ID, CMD_VAR, 7, nullptr, 0};
-                      return write_entry_header(&p, w.out);
-                    },
-                    GROUP_BAD_HEADER},
-        RefusalCase{"NameOf20Bytes",
-                    [](WriterTest& w) { return raw_header(w, test::header_data(std::string(20, 'n'), 10, 0x0C)); },
+        RefusalCase{"NameOf20Bytes", [](WriterTest& w) { return w.header(std::string(20, 'n'), 10); },
                     GROUP_NAME_TOO_LONG},
-        RefusalCase{"LengthTooLongToSendBack",
-                    [](WriterTest& w) { return raw_header(w, test::header_data("big", 65516, 0x0C)); },
+        RefusalCase{"LengthTooLongToSendBack", [](WriterTest& w) { return w.header("big", 65516); },
                     GROUP_VAR_TOO_LONG},
-        RefusalCase{"LengthBeyond16Bits",
-                    [](WriterTest& w) { return raw_header(w, {0x0A, 0x00, 0x01, 0x00, 0x0C, 0x01, 'x'}); },
-                    GROUP_VAR_TOO_LONG},
+        RefusalCase{"LengthBeyond16Bits", [](WriterTest& w) { return w.header("x", 0x1000A); }, GROUP_VAR_TOO_LONG},
         RefusalCase{"SecondDataForOneHeader",
                     [](WriterTest& w) { return w.data(kHello, 10); }, GROUP_NO_ENTRY}),
     [](const auto& p) { return std::string(p.param.label); });
@@ -230,10 +221,10 @@ TEST_F(WriterTest, AnEntryThatWouldTakeTheByteCountPast65535IsRefused) {
   EXPECT_EQ(bytecount, 65535);
 }
 
-TEST_F(WriterTest, AShortDataPacketIsFilledWithZerosAndNothingPastItIsRead) {
+TEST_F(WriterTest, ShortBytesAreFilledWithZerosAndNothingPastThemIsRead) {
   ASSERT_EQ(header("x", 40), GROUP_OK);
-  ReceivedPacket p(CMD_DATA, {0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0xAA, 0xBB});  // 8 bytes where 44 belong
-  EXPECT_EQ(write_data(p.get(), out, 40), GROUP_SHORT_DATA);
+  const Bytes short_variable = {0x00, 0x08, 0xAA, 0xBB};  // 4 bytes where 40 belong
+  EXPECT_EQ(write_entry_bytes(out, short_variable, 40), GROUP_SHORT_DATA);
   EXPECT_EQ(bytecount, 1 + 8 + 40);
   const Bytes file = finish();
   ASSERT_EQ(file.size(), 55u + 8 + 40 + 2);

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 #include <cstdio>
-
-#include "link/packet.h"
+#include <span>
+#include <string_view>
 
 // Running totals of the file being written; write_header resets both.
 extern uint16_t checksum;
@@ -51,22 +51,42 @@ enum GroupResult : int {
 const char* group_result_text(GroupResult result);
 
 // ---------------------------------------------------------------------------
-// Writer. Every write is checked; GROUP_WRITE_FAILED means the transfer must
-// take its abort path.
+// Writer: variables in, one entry each, as they come (a receive writes the
+// head when the header arrives and the bytes when the data does). Every
+// write is checked; GROUP_WRITE_FAILED means the transfer must take its
+// abort path.
 // ---------------------------------------------------------------------------
 
 // Resets the totals and writes the signature, the first 42 bytes of `dummy`
 // and a placeholder for the byte count (the first two description bytes).
 GroupResult write_header(FILE* outfile, const char* dummy);
-// The first seven fields of an entry from a received header packet (CMD_VAR):
-// L at data 0-1, zeros at 2-3, type at 4, n at 5, the name from 6. Adds n + 4,
-// both length bytes, type, n, the first name byte (0 for an empty name) and
-// both bytes of L to `checksum`, and n + 8 to `bytecount`.
-GroupResult write_entry_header(tPacket* packet, FILE* outfile);
-// The `bytes` (the header's L) variable bytes of a received data packet: its
-// data from offset 5 on. Bytes at and past the end of its data are stored as
-// 0, so the last byte of a well-formed packet (data length L + 4) is 0.
-GroupResult write_data(tPacket* packet, FILE* outfile, unsigned int bytes);
+
+// What a variable header announces, as the entry stores it.
+struct GroupEntryHead {
+  std::string_view name;   // n bytes, any byte values
+  uint8_t type = 0;
+  uint32_t length = 0;     // L; one past GROUP_VARLEN_MAX (or 16 bits) is refused
+  uint16_t header_length = 0;  // the header's data length, stored as it came (n + 6 when well formed)
+};
+
+// The first seven fields of an entry: n + 4, the header length, type, n,
+// the name, L. Adds n + 4, both header length bytes, type, n, the first
+// name byte (0 for an empty name) and both bytes of L to `checksum`, and
+// n + 8 to `bytecount`. A refused head writes nothing, and the bytes that
+// follow belong to no entry.
+GroupResult write_entry_head(FILE* outfile, const GroupEntryHead& head);
+// A header the caller refuses itself (one too short for its own fields):
+// the entry before it gets no more bytes.
+void refuse_entry_head();
+// The `length` (the head's L) bytes of the entry's variable, which begins
+// with its size word. The file stores bytes 1 to L: all but the size word's
+// high byte, which a send rebuilds from L, and one spare byte after the
+// variable (`variable[L]` when given, else 0). Bytes missing are stored as
+// 0 and make the result GROUP_SHORT_DATA.
+GroupResult write_entry_bytes(FILE* outfile, std::span<const uint8_t> variable, unsigned int length);
+// A whole variable (its bytes, size word first), as a receive stores one
+// that arrived well formed.
+GroupResult write_variable(FILE* outfile, std::string_view name, uint8_t type, std::span<const uint8_t> bytes);
 // The file checksum, after the last entry.
 GroupResult write_footer(FILE* outfile);
 // Completion: puts the final `bytecount` at offset 53. The caller closes.

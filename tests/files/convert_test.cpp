@@ -1,0 +1,140 @@
+// The conversion's typed result: what kind of outcome, the notes about what
+// was left out in their order, the one message when nothing was written, and
+// how many variables were written. It prints nothing itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "files/convert.h"
+#include "files/group_conversion.h"
+#include "tests/files/ti_fixtures.h"
+#include "tests/lpt/temp_dir.h"
+
+namespace {
+
+using files::ConvertKind;
+using files::ConvertRequest;
+using lpt_test::TempDir;
+using ti_fixtures::read_fixture;
+
+std::string fixture(const std::string& name) { return std::string(CALCWIRE_FILES_FIXTURES) + "/" + name; }
+
+std::string group_of(const TempDir& dir, const std::string& name, const std::vector<files::TiVariable>& variables) {
+  files::GroupContents group;
+  group.description = "made here";
+  group.variables = variables;
+  std::vector<uint8_t> bytes;
+  std::vector<std::string> problems;
+  EXPECT_TRUE(files::write_group_file(group, bytes, problems));
+  lpt_test::write_file(dir.file(name), bytes);
+  return dir.file(name);
+}
+
+std::string damaged_group(const TempDir& dir) {
+  std::vector<uint8_t> bytes = read_fixture("twofold.92g");
+  bytes[92] = 0xF0;  // str1's data offset, far past the end
+  bytes[93] = 0x7F;
+  lpt_test::write_file(dir.file("damaged.92g"), bytes);
+  return dir.file("damaged.92g");
+}
+
+ConvertRequest request_of(std::vector<std::string> inputs, std::string output, std::string folder = "main") {
+  ConvertRequest request;
+  request.inputs = std::move(inputs);
+  request.output = std::move(output);
+  request.folder = std::move(folder);
+  return request;
+}
+
+struct Case {
+  const char* what;
+  std::function<ConvertRequest(const TempDir&)> request;
+  ConvertKind kind;
+  std::size_t variables;
+  std::vector<std::string> notes;  // each note holds this text, in this order
+  std::string message;             // the message holds this text; "" when there is none
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+std::vector<Case> cases() {
+  const files::TiVariable long_name = ti_fixtures::variable("", "abcdefghi", 0x0C, {0x00, 0x2D});
+  const files::TiVariable short_name = ti_fixtures::variable("", "short", 0x0C, {0x00, 0x2D});
+  const files::TiVariable no_file_of_its_own = ti_fixtures::variable("", "odd", 0x08, {0x01});
+  return {
+      {"a group file into a .92g",
+       [](const TempDir& d) { return request_of({fixture("twofold.92@")}, d.file("out.92g")); },
+       ConvertKind::converted, 3, {}, ""},
+      {"three single files into a directory",
+       [](const TempDir& d) {
+         return request_of({fixture("prog1.92p"), fixture("abcdefgh.92s"), fixture("list1.92l")}, d.file("vars/"));
+       },
+       ConvertKind::converted, 3, {}, ""},
+      {"a name too long is left out and the rest written",
+       [=](const TempDir& d) { return request_of({group_of(d, "long.92@", {long_name, short_name})}, d.file("x.92g")); },
+       ConvertKind::left_out, 1, {"leaving out \"abcdefghi\""}, ""},
+      {"a damaged input's note comes before the missing input's message",
+       [](const TempDir& d) { return request_of({damaged_group(d), d.file("missing.92p")}, d.file("x.92@")); },
+       ConvertKind::nothing_written, 0, {"damaged.92g: variable \"str1\""}, "missing.92p: No such file or directory"},
+      {"no variable with a file of its own for a directory",
+       [=](const TempDir& d) { return request_of({group_of(d, "odd.92@", {no_file_of_its_own})}, d.file("vars/")); },
+       ConvertKind::nothing_written, 0, {}, "leaving out \"odd\": type 08 has no file of its own"},
+      {"one variable of the wrong type for a single file",
+       [](const TempDir& d) { return request_of({fixture("prog1.92p")}, d.file("x.92s")); },
+       ConvertKind::nothing_written, 0, {}, "\"prog1\" is not of the type .92s holds (it goes in a .92p)"},
+      {"a folder name too long",
+       [](const TempDir& d) { return request_of({fixture("prog1.92p")}, d.file("x.92g"), "ninechars"); },
+       ConvertKind::nothing_written, 0, {}, "takes a name of 1 to 8 characters"},
+      {"no input", [](const TempDir& d) { return request_of({}, d.file("x.92g")); }, ConvertKind::nothing_written, 0,
+       {}, "give at least one input"},
+  };
+}
+
+class ConvertTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ConvertTest, TellsItsOutcomeAndPrintsNothing) {
+  TempDir dir;
+  const Case& c = GetParam();
+  const ConvertRequest request = c.request(dir);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const files::ConvertResult result = files::convert(request);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  EXPECT_EQ(int(result.kind), int(c.kind));
+  EXPECT_EQ(result.variables, c.variables);
+  ASSERT_EQ(result.notes.size(), c.notes.size()) << (result.notes.empty() ? result.message : result.notes.front());
+  for (std::size_t i = 0; i < c.notes.size(); ++i) EXPECT_NE(result.notes[i].find(c.notes[i]), std::string::npos) << result.notes[i];
+  if (c.message.empty()) {
+    EXPECT_EQ(result.message, "");
+  } else {
+    EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+  }
+  // A directory may be made before its files are refused: what counts is a file in it.
+  const std::filesystem::path out(request.output);
+  const bool written = std::filesystem::is_directory(out) ? !std::filesystem::is_empty(out) : std::filesystem::exists(out);
+  EXPECT_EQ(written, c.kind != ConvertKind::nothing_written) << request.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ConvertTest, ::testing::ValuesIn(cases()),
+                         [](const auto& test_case) { return "case" + std::to_string(test_case.index); });
+
+TEST(ConvertTest, TheDescriptionAskedForReplacesTheFirstInputs) {
+  TempDir dir;
+  ConvertRequest request = request_of({fixture("prog1.92p")}, dir.file("x.92g"));
+  request.description = "evening";
+  ASSERT_EQ(int(files::convert(request).kind), int(ConvertKind::converted));
+  files::TiFile file;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(files::read_ti_file(lpt_test::file_bytes(dir.file("x.92g")), file, problems));
+  EXPECT_EQ(file.comment, "evening");
+  request.description.reset();
+  request.output = dir.file("y.92g");
+  ASSERT_EQ(int(files::convert(request).kind), int(ConvertKind::converted));
+  ASSERT_TRUE(files::read_ti_file(lpt_test::file_bytes(dir.file("y.92g")), file, problems));
+  EXPECT_EQ(file.comment, "a 92p file");
+}
+
+}  // namespace
