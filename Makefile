@@ -7,7 +7,8 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build, the tests and the benchmarks need.
 PACKAGES := cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
             libbenchmark-dev tmux python3 libsixel-bin clang libclang-rt-14-dev \
-            libpng-dev libticables-dev libticables2-8 libglib2.0-dev util-linux
+            libpng-dev libticables-dev libticables2-8 libglib2.0-dev util-linux \
+            libcli11-dev
 
 PREFIX    ?= /usr/local
 
@@ -41,7 +42,7 @@ build-sanitized: deps $(SANITIZED)/CMakeCache.txt
 	cmake --build $(SANITIZED) -j $(JOBS)
 
 run: build
-	$(BUILD)/app/calcwire
+	$(BUILD)/tools/calcwire
 
 # The whole suite, then the whole suite under the sanitizers.
 test: build build-sanitized

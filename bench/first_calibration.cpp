@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/calibrate.h"
 #include "bench/bench_support.h"
+#include "link/calibrate.h"
 #include "link/wire.h"
 #include "platform/control.h"
 

@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/calibrate.h"
 #include "app/jobs.h"
 #include "app/menu.h"
 #include "bench/bench_support.h"
@@ -27,6 +26,7 @@
 #include "bench/vcalc_process.h"
 #include "bench/wire_clock.h"
 #include "files/groupfile.h"
+#include "link/calibrate.h"
 #include "link/getvar.h"
 #include "link/sendvar.h"
 #include "link/silent.h"
@@ -38,7 +38,7 @@
 #include "platform/lpt/cable_device.h"
 #include "platform/lpt/virtual_device.h"
 #include "platform/nap_schedule.h"
-#include "vcalc/cable_file.h"
+#include "ticables/cable_file.h"
 #include "vcalc/script.h"
 #include "vcalc/ti92.h"
 
@@ -546,16 +546,16 @@ void idle_figures(const std::string& cable) {
   // calcwire-vcalc waits for the PC to have been quiet a while before it
   // sends, so the answer is timed from the calculator's first pull, which
   // this thread watches for on the cable file at full speed.
-  auto watched = vcalc::CableFile::open(cable, error);
+  auto watched = ticables_support::CableFile::open(cable, error);
   if (!watched) {
     std::fprintf(stderr, "cable: %s\n", error.c_str());
     std::exit(1);
   }
   auto press_and_watch = [&] {
-    const uint8_t before = watched->load(vcalc::CableFile::kCalcChanges);
+    const uint8_t before = watched->load(ticables_support::CableFile::kCalcChanges);
     kill(waiting.pid, SIGUSR1);
     const int64_t limit = platform::clock::now_ns() + 5'000'000'000;
-    while (watched->load(vcalc::CableFile::kCalcChanges) == before && platform::clock::now_ns() < limit) {
+    while (watched->load(ticables_support::CableFile::kCalcChanges) == before && platform::clock::now_ns() < limit) {
     }
     over_cable.calculator_pulled_at(platform::clock::now_ns());
   };

@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "app/calibrate.h"
 #include "bench/bench_support.h"
 #include "bench/display_timer.h"
 #include "bench/wire_clock.h"
 #include "files/groupfile.h"
+#include "link/calibrate.h"
 #include "link/getvar.h"
 #include "link/wire.h"
 #include "platform/control.h"

@@ -162,7 +162,7 @@ def peak_rss_kib(pid):
 
 
 def start_up(build):
-    program = os.path.join(build, "app", "calcwire")
+    program = os.path.join(build, "tools", "calcwire")
     term = TerminalSession(program, env={"CALCWIRE_LPT1": "virtual"})
     started = time.monotonic()
     term.start()
@@ -206,7 +206,7 @@ def command_first_byte(build):
     """`calcwire send` on a virtual cable with nobody at the far end: from the
     process's start (pause calibration included) to the PC's first pull of a
     line, which is byte 0 of the cable file becoming nonzero."""
-    program = os.path.join(build, "app", "calcwire")
+    program = os.path.join(build, "tools", "calcwire")
     data = b"\x00\x02\x41\x2d"  # a one-character string: size word, content, tag
     entry = bytes([5, 7, 0, 0x2d, 1]) + b"a" + len(data).to_bytes(2, "little") + data[1:] + b"\x00"
     group = b"**TI92**\x1a\x0c\x00".ljust(53, b" ") + (1 + 8 + len(data)).to_bytes(2, "little") + entry + \

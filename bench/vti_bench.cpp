@@ -13,19 +13,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/calibrate.h"
+#include "base/read_file.h"
 #include "bench/bench_support.h"
 #include "bench/byte_clock.h"
 #include "bench/vcalc_process.h"
 #include "bench/wire_clock.h"
 #include "files/groupfile.h"
+#include "link/calibrate.h"
 #include "link/getvar.h"
 #include "link/sendvar.h"
 #include "link/wire.h"
@@ -67,8 +66,8 @@ constexpr Job kJobs[] = {
 }
 
 std::vector<uint8_t> read_all(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto read = base::read_file(name);
+  return read ? std::move(read).value() : std::vector<uint8_t>{};
 }
 
 void attach(std::unique_ptr<platform::lpt::Device> device) {

@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/jobs.h"
-#include "cli/options.h"
 #include "cli/port.h"
 #include "cli/report.h"
+#include "cli/usage.h"
 
 #ifndef CALCWIRE_VERSION
 #define CALCWIRE_VERSION "unknown"
@@ -23,46 +24,26 @@ int ports_command(const Options& options) {
   return list_ports();
 }
 
-namespace {
-
-int help_command(const Options& options) {
-  if (options.operands.size() != 1) {
-    std::fputs(overall_usage().c_str(), stdout);
-    return options.operands.empty() ? kDone : kUsage;
-  }
-  const Command* command = find_command(options.operands[0]);
-  if (!command || !command->run) {
-    say_error("\"" + options.operands[0] + "\" is no command (calcwire --help lists them)");
+int run(int argc, char** argv) {
+  const Arguments arguments = read_arguments(argc, argv);
+  if (!arguments.error.empty()) {
+    say_error(arguments.error);
     return kUsage;
   }
-  std::fputs(command_usage(*command).c_str(), stdout);
-  return kDone;
-}
-
-}  // namespace
-
-int run(int argc, char** argv, void (*calibrate)()) {
-  Options options;
-  std::string error;
-  if (!parse_options(argc, argv, options, error)) {
-    say_error(error);
-    return kUsage;
-  }
-  if (options.version) {
-    std::printf("calcwire %s\n", CALCWIRE_VERSION);
-    return kDone;
-  }
+  const Options& options = arguments.options;
   if (options.command.empty()) {
-    std::fputs(overall_usage().c_str(), stdout);
+    if (options.version && !options.help) {
+      std::printf("calcwire %s\n", CALCWIRE_VERSION);
+    } else {
+      std::fputs(overall_usage().c_str(), stdout);
+    }
     return kDone;
   }
   const Command* command = find_command(options.command);
-  if (!command->run) return help_command(options);
   if (options.help) {
     std::fputs(command_usage(*command).c_str(), stdout);
     return kDone;
   }
-  set_calibration(calibrate);
   return command->run(options);
 }
 

@@ -12,7 +12,7 @@ inline constexpr int kUsage = 2;        // usage, a port that cannot be opened, 
 inline constexpr int kOutOfMemory = 3;  // as the program's out-of-memory stop
 inline constexpr int kInterrupted = 130;
 
-// Runs `calcwire ARGS...`; `calibrate` sets the wire's pause as at start-up.
-int run(int argc, char** argv, void (*calibrate)());
+// Runs `calcwire ARGS...`.
+int run(int argc, char** argv);
 
 }  // namespace cli

@@ -1,4 +1,6 @@
-// The commands, their usage texts and what runs them.
+// The commands: for each its operands, its options as rows, its usage and
+// what runs it. The rows are the one place an option is declared: the parser
+// takes them, and the synopsis and `calcwire help CMD` are written from them.
 #pragma once
 
 #include <string>
@@ -10,19 +12,18 @@ namespace cli {
 
 struct Command {
   const char* name;
-  const char* synopsis;  // after "calcwire "
+  const char* operands;  // the synopsis's words between the name and the options: "FILE", "IN..."
   const char* summary;   // one line
-  const char* usage;     // the options and an example
-  std::vector<std::string> options;  // the options it takes, besides -h/--help
+  const char* notes;     // lines about the operands, each "  ...\n"; may be ""
+  std::vector<OptionRow> options;  // its own rows; global_rows() follow them on every command
+  const char* example;   // a command line, after "example: "
   int (*run)(const Options& options);
 };
 
 const std::vector<Command>& commands();
 const Command* find_command(const std::string& name);
 
-// The text of `calcwire --help`.
-std::string overall_usage();
-// The text of `calcwire help CMD` and `calcwire CMD --help`.
-std::string command_usage(const Command& command);
+// What a command takes: its own rows, then the global ones.
+std::vector<const OptionRow*> rows_of(const Command& command);
 
 }  // namespace cli

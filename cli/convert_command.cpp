@@ -12,7 +12,7 @@
 namespace cli {
 
 int convert_command(const Options& options) {
-  if (options.operands.empty() || !options.output) {
+  if (options.operands.empty() || !options.output || options.output->empty()) {
     say_error("convert takes IN... -o OUT (calcwire help convert)");
     return kUsage;
   }

@@ -10,6 +10,7 @@ int send_command(const Options& options);
 int screenshot_command(const Options& options);
 int convert_command(const Options& options);
 int ports_command(const Options& options);
+int help_command(const Options& options);
 int ls_command(const Options& options);
 int get_command(const Options& options);
 int put_command(const Options& options);
@@ -17,7 +18,6 @@ int put_command(const Options& options);
 // Opens the port and sets the wire's pause: 0, or the exit code after one
 // line saying why not.
 int open_link(const Options& options);
-void set_calibration(void (*calibrate)());
 
 // After a transfer given up: waits until the calculator has given up the
 // exchange too, so that a command started right after finds it listening

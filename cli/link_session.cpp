@@ -8,18 +8,12 @@
 #include "cli/port.h"
 #include "cli/progress.h"
 #include "cli/report.h"
+#include "link/calibrate.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/hardware.h"
 
 namespace cli {
-namespace {
-
-void (*calibrate_pause)() = nullptr;
-
-}  // namespace
-
-void set_calibration(void (*calibrate)()) { calibrate_pause = calibrate; }
 
 int open_link(const Options& options) {
   enable_progress(!options.quiet);
@@ -31,7 +25,7 @@ int open_link(const Options& options) {
   catch_interrupt();
   listen_as_status_window();
   totaltime = 0;
-  if (calibrate_pause) calibrate_pause();
+  calibrate_delay();
   // Ctrl-C while the pause was measured: nothing has moved yet.
   return interrupted() ? kInterrupted : kDone;
 }

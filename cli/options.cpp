@@ -1,82 +1,109 @@
 #include "cli/options.h"
 
-#include <algorithm>
+#include <CLI/CLI.hpp>
 
-#include "cli/commands.h"
+#include <utility>
 
 namespace cli {
+
+OptionRow flag_row(const char* names, const char* help, OptionRow::Flag field) {
+  return {names, nullptr, help, field};
+}
+
+OptionRow value_row(const char* names, const char* value, const char* help, OptionRow::Value field, bool required) {
+  return {names, value, help, field, required};
+}
+
+std::string shown_name(const OptionRow& row) {
+  const std::string names = row.names;
+  const std::size_t comma = names.rfind(',');
+  return comma == std::string::npos ? names : names.substr(comma + 1);
+}
+
 namespace {
 
-// Options that take a value, and the field it goes to.
-std::optional<std::string>* value_slot(Options& options, const std::string& name) {
-  if (name == "--port") return &options.port;
-  if (name == "-o") return &options.output;
-  if (name == "--description") return &options.description;
-  if (name == "--folder") return &options.folder;
-  if (name == "--comment") return &options.comment;
-  return nullptr;
+constexpr std::size_t kHelpColumn = 23;
+
+// How the usage writes a row: "-h, --help", "--port P".
+std::string usage_words(const OptionRow& row) {
+  std::string shown;
+  for (char c : std::string(row.names)) shown += c == ',' ? std::string(", ") : std::string(1, c);
+  if (row.value) shown += std::string(" ") + row.value;
+  return shown;
+}
+
+bool names_begin(const std::string& text, const CLI::Option& option) {
+  std::vector<std::string> names;
+  for (const std::string& name : option.get_lnames()) names.insert(names.end(), {"--" + name, name});
+  for (const std::string& name : option.get_snames()) names.insert(names.end(), {"-" + name, name});
+  for (const std::string& name : names) {
+    if (text.rfind(name + ":", 0) == 0 || text.rfind(name + " ", 0) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-bool parse_options(int argc, char** argv, Options& options, std::string& error) {
-  int i = 1;
-  if (i < argc) {
-    const std::string first = argv[i];
-    if (first == "-h" || first == "--help" || first == "--version") {
-      options.help = first != "--version";
-      options.version = !options.help;
-      if (argc == 2) return true;
-      error = first + " takes nothing after it";
-      return false;
-    }
-    if (!first.empty() && first[0] == '-') {
-      error = first + ": a command comes first (calcwire --help lists them)";
-      return false;
-    }
-    options.command = first;
-    ++i;
+std::string option_lines(const std::vector<const OptionRow*>& rows) {
+  std::string text;
+  for (const OptionRow* row : rows) {
+    std::string line = "  " + usage_words(*row);
+    line += line.size() < kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : "\n" + std::string(kHelpColumn, ' ');
+    for (char c : std::string(row->help)) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+    text += line + "\n";
   }
-  const Command* command = find_command(options.command);
-  if (!command) {
-    error = "\"" + options.command + "\" is no command (calcwire --help lists them)";
-    return false;
+  return text;
+}
+
+ParsedRows parse_rows(const std::vector<std::string>& args, const std::vector<const OptionRow*>& rows) {
+  ParsedRows parsed;
+  CLI::App app;
+  app.set_help_flag();  // -h and --help are rows like any other
+  app.allow_extras();   // an unknown option is ours to word
+  std::vector<std::pair<const CLI::Option*, const OptionRow*>> bound;
+  for (const OptionRow* row : rows) {
+    CLI::Option* option = nullptr;
+    if (const auto* flag = std::get_if<OptionRow::Flag>(&row->field)) {
+      option = app.add_flag(row->names, parsed.options.*(*flag))->disable_flag_override();
+    } else {
+      option = app.add_option(row->names, parsed.options.*std::get<OptionRow::Value>(row->field))
+                   ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+    bound.emplace_back(option, row);
   }
-  bool operands_only = false;
-  for (; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (operands_only || arg.empty() || arg[0] != '-' || arg == "-") {
-      options.operands.push_back(arg);
-      continue;
+  CLI::Option* words = app.add_option("words", parsed.options.operands);
+
+  // CLI11 takes its arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    // A value missing after an option, or one given to a flag: the message
+    // begins with the option's name, with or without its dashes.
+    const std::string what = error.what();
+    parsed.fault = ParseFault::other;
+    parsed.about = what;
+    for (const auto& [option, row] : bound) {
+      if (!dynamic_cast<const CLI::ArgumentMismatch*>(&error) || !names_begin(what, *option)) continue;
+      parsed.fault = row->value ? ParseFault::missing_value : ParseFault::flag_value;
+      parsed.about = shown_name(*row);
+      break;
     }
-    if (arg == "--") {
-      operands_only = true;
-      continue;
-    }
-    if (arg == "-h" || arg == "--help") {
-      options.help = true;
-      continue;
-    }
-    const auto& taken = command->options;
-    if (std::find(taken.begin(), taken.end(), arg) == taken.end()) {
-      error = options.command + ": " + arg + " is no option of this command (calcwire help " + options.command + ")";
-      return false;
-    }
-    if (arg == "-q") {
-      options.quiet = true;
-    } else if (arg == "--force") {
-      options.force = true;
-    } else if (arg == "--json") {
-      options.json = true;
-    } else if (std::optional<std::string>* slot = value_slot(options, arg)) {
-      if (i + 1 >= argc) {
-        error = options.command + ": " + arg + " needs a value";
-        return false;
-      }
-      *slot = argv[++i];
+    parsed.options.operands = words->results();  // the words before the fault
+    return parsed;
+  }
+  for (const std::string& extra : app.remaining()) {
+    if (extra == "--") continue;  // CLI11 keeps the end of the options among what it did not take
+    parsed.fault = ParseFault::unknown_option;
+    parsed.about = extra;
+    return parsed;
+  }
+  for (const CLI::Option* option : app.parse_order()) {
+    for (const auto& [known, row] : bound) {
+      if (known == option) parsed.given.push_back(row);
     }
   }
-  return true;
+  return parsed;
 }
 
 }  // namespace cli

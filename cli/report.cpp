@@ -4,32 +4,18 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "base/cp437.h"
+#include "base/exit_cleanup.h"
 #include "cli/progress.h"
 #include "link/report.h"
 #include "platform/console.h"
-#include "platform/exit_cleanup.h"
 #include "platform/line_console.h"
-#include "platform/terminal/cp437.h"
-#include "platform/terminal/utf8.h"
 
 namespace cli {
 namespace {
 
 volatile std::sig_atomic_t interrupt_seen = 0;
 bool refused = false;
-
-std::string as_utf8(std::string_view cp437) {
-  std::string out;
-  for (char ch : cp437) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x80) {
-      out.push_back(ch);
-    } else {
-      platform::terminal::append_utf8(out, platform::terminal::cp437_to_unicode(byte));
-    }
-  }
-  return out;
-}
 
 void on_interrupt(int) {
   interrupt_seen = 1;
@@ -38,7 +24,7 @@ void on_interrupt(int) {
 
 // Ends as the signal would, without a half-written file.
 void on_termination(int signal_number) {
-  platform::exit_cleanup::remove_all();
+  base::exit_cleanup::remove_all();
   _exit(128 + signal_number);
 }
 
@@ -67,7 +53,7 @@ void report_link_messages(bool quiet, const std::string& hidden, const std::stri
     if (line.find("Variable rejected") != std::string_view::npos) refused = true;
     if (quiet || line.find_first_not_of(' ') == std::string_view::npos) return;
     if (line.find("Press a key") != std::string_view::npos) return;
-    std::string text = as_utf8(line);
+    std::string text = base::cp437_to_utf8(line);
     if (!hidden.empty()) {
       for (std::size_t at = text.find(hidden); at != std::string::npos; at = text.find(hidden, at + shown.size())) {
         text.replace(at, hidden.size(), shown);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/safe_file.h"
 #include "cli/command_line.h"
 #include "cli/command_lines.h"
 #include "cli/jobs.h"
@@ -15,7 +16,6 @@
 #include "files/bmp.h"
 #include "files/display.h"
 #include "files/png_image.h"
-#include "link/safe_file.h"
 #include "link/screen_fetch.h"
 
 namespace cli {

@@ -4,17 +4,16 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 #include <string>
 
+#include "base/read_file.h"
 #include "cli/command_line.h"
 #include "cli/jobs.h"
 #include "cli/progress.h"
+#include "cli/report.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
-#include "cli/report.h"
 #include "link/sendvar.h"
 #include "link/wire.h"
 
@@ -33,8 +32,9 @@ std::string why_unreadable(const std::string& path) {
 // beforehand; 0 when the file cannot be read.
 uint64_t wire_bytes_of_file(const std::string& path) {
   if (!progress_enabled()) return 0;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto read = base::read_file(path);
+  if (!read) return 0;
+  const std::vector<uint8_t>& bytes = *read;
   files::GroupContents group;
   std::vector<std::string> problems;
   if (files::is_ti_file(bytes)) {

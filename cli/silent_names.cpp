@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
+#include "base/cp437.h"
 #include "files/ti_file.h"
-#include "platform/terminal/cp437.h"
-#include "platform/terminal/utf8.h"
 
 namespace cli {
 namespace {
@@ -25,10 +24,8 @@ std::string converted(std::string_view cp437, Escape escape) {
     const auto byte = static_cast<unsigned char>(ch);
     if (std::string escaped = escape(byte); !escaped.empty()) {
       out += escaped;
-    } else if (byte < 0x80) {
-      out.push_back(ch);
     } else {
-      platform::terminal::append_utf8(out, platform::terminal::cp437_to_unicode(byte));
+      base::append_as_utf8(out, byte);
     }
   }
   return out;

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/read_file.h"
+#include "base/safe_file.h"
 #include "files/group_conversion.h"
-#include "link/safe_file.h"
 
 namespace files {
 namespace {
@@ -47,11 +47,9 @@ bool read_input(const std::string& path, std::vector<uint8_t>& bytes, Outcome& o
   if (::stat(path.c_str(), &info) != 0) return outcome.stop(path + ": " + std::strerror(errno));
   if (!S_ISREG(info.st_mode)) return outcome.stop(path + ": not a regular file");
   if (std::uintmax_t(info.st_size) > kInputMax) return outcome.stop(path + ": larger than any group or variable file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return outcome.stop(path + ": cannot be read");
-  bytes.resize(std::size_t(info.st_size));
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  bytes.resize(std::size_t(in.gcount()));
+  auto read = base::read_file(path, kInputMax);
+  if (!read) return outcome.stop(path + ": cannot be read");
+  bytes = std::move(read).value();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_file.h"
 #include "files/file_names.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
@@ -10,12 +11,6 @@
 namespace files {
 
 namespace {
-
-bool read_all(std::FILE* in, std::vector<uint8_t>& bytes) {
-  uint8_t block[4096];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) bytes.insert(bytes.end(), block, block + got);
-  return !std::ferror(in);
-}
 
 bool write_all(std::FILE* out, const std::vector<uint8_t>& bytes, void (*report)(const char* line)) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) return true;
@@ -29,11 +24,12 @@ bool fetch_needs_conversion(const char* target) { return format_named_by(target)
 
 bool write_fetched_as_maker_file(const char* target, std::FILE* group, std::FILE* out,
                                  void (*report)(const char* line)) {
-  std::vector<uint8_t> bytes;
-  if (!read_all(group, bytes)) {
+  const auto read = base::read_rest(group);
+  if (!read) {
     report("Cannot read the fetched variables back");
     return false;
   }
+  const std::vector<uint8_t>& bytes = *read;
   const NamedFormat named = format_named_by(target);
   if (named.format != Format::maker_group && named.format != Format::maker_single) {
     return write_all(out, bytes, report);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/read_file.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
 
@@ -17,15 +18,6 @@ std::FILE* unchanged(std::FILE* opened) {
   return opened;
 }
 
-bool read_rest(std::FILE* in, std::vector<uint8_t>& bytes) {
-  uint8_t block[4096];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) {
-    if (bytes.size() + got > kReadMax) return false;
-    bytes.insert(bytes.end(), block, block + got);
-  }
-  return !std::ferror(in);
-}
-
 }  // namespace
 
 std::FILE* maker_file_as_group_file(std::FILE* opened, void (*report)(const char* line)) {
@@ -34,10 +26,12 @@ std::FILE* maker_file_as_group_file(std::FILE* opened, void (*report)(const char
   const std::size_t got = std::fread(head, 1, sizeof head, opened);
   bytes.assign(head, head + got);
   if (!is_ti_file(bytes)) return unchanged(opened);
-  if (!read_rest(opened, bytes)) {
+  const auto rest = base::read_rest(opened, kReadMax - bytes.size());
+  if (!rest) {
     report("the file cannot be read whole");
     return unchanged(opened);
   }
+  bytes.insert(bytes.end(), rest->begin(), rest->end());
 
   TiFile file;
   std::vector<std::string> problems;

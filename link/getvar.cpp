@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/safe_file.h"
 #include "link/groupfile_packets.h"
 #include "link/packet.h"
-#include "link/safe_file.h"
 #include "link/shown_name.h"
 #include "link/wire.h"
 #include "platform/console.h"

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/safe_file.h"
 #include "files/fetch_conversion.h"
 #include "files/groupfile.h"
 #include "link/groupfile_packets.h"
-#include "link/safe_file.h"
 #include "link/shown_name.h"
 #include "link/silent.h"
 #include "link/silent_exchange.h"

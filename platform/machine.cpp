@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/exit_cleanup.h"
 #include "platform/clock.h"
 #include "platform/control.h"
-#include "platform/exit_cleanup.h"
 #include "platform/line_console.h"
 #include "platform/lpt/slots.h"
 
@@ -134,7 +134,7 @@ int cursor_column() { return machine().cursor_x + 1; }
 int cursor_row() { return machine().cursor_y + 1; }
 
 void abnormal_stop() {
-  exit_cleanup::remove_all();
+  base::exit_cleanup::remove_all();
   if (the_machine && the_machine->display_running) {
     Machine& m = *the_machine;
     m.display->present(screen_state(m));

@@ -8,21 +8,21 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/read_file.h"
+#include "ticables/cable_file.h"
 #include "tools/group_file_load.h"
 #include "tools/memory_dump.h"
 #include "tools/memory_dump_ti.h"
 #include "tools/variable_file_load.h"
 #include "tools/vcalc_options.h"
-#include "vcalc/cable_file.h"
-#include "vcalc/cable_line_end.h"
 #include "vcalc/byte_line_end.h"
 #include "vcalc/byte_runner.h"
+#include "vcalc/cable_line_end.h"
 #include "vcalc/cable_runner.h"
 #include "vcalc/calculator.h"
 #include "vcalc/samples.h"
@@ -69,12 +69,12 @@ std::unique_ptr<vcalc::Script> script_for(const vcalc_tool::Options& options, st
   if (options.echo) script->echo(vcalc::Script::kForever);
   if (options.receive) script->receive(options.receive);
   if (!options.send_file.empty()) {
-    std::ifstream in(options.send_file, std::ios::binary);
-    if (!in) {
+    auto bytes = base::read_file(options.send_file);
+    if (!bytes) {
       error = "cannot read " + options.send_file;
       return nullptr;
     }
-    script->send({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    script->send(std::move(bytes).value());
   }
   return script;
 }
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     if (!record_file) return fail("cannot write " + options->record);
   }
 
-  std::unique_ptr<vcalc::CableFile> file;
+  std::unique_ptr<ticables_support::CableFile> file;
   std::unique_ptr<vcalc::VtiPipe> vti;
   std::unique_ptr<vcalc::LineEnd> end;
   const std::chrono::milliseconds listen(options->listen_ms);
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     if (!vti) return fail(error);
     end = std::make_unique<vcalc::ByteLineEnd>(*vti, listen);
   } else {
-    file = vcalc::CableFile::open(options->cable, error);
+    file = ticables_support::CableFile::open(options->cable, error);
     if (!file) return fail(error);
     end = std::make_unique<vcalc::CableLineEnd>(*file, listen);
   }

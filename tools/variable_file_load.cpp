@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
+#include "base/read_file.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
 #include "tools/group_file_load.h"
@@ -39,8 +39,12 @@ bool load_variable_file(const std::string& path, std::vector<vcalc::Variable>& v
     error = path + ": larger than any TI-92 variable file";
     return false;
   }
-  in.seekg(0);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto read = base::read_file(path, kReadMax);
+  if (!read) {
+    error = path + ": " + read.error().message;
+    return false;
+  }
+  const std::vector<uint8_t>& bytes = *read;
   files::TiFile file;
   std::vector<std::string> problems;
   if (!files::read_ti_file(bytes, file, problems)) {

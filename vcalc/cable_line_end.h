@@ -5,10 +5,12 @@
 #include <chrono>
 #include <cstdint>
 
-#include "vcalc/cable_file.h"
+#include "ticables/cable_file.h"
 #include "vcalc/line_end.h"
 
 namespace vcalc {
+
+using ticables_support::CableFile;
 
 class CableLineEnd final : public LineEnd {
  public:

@@ -6,7 +6,7 @@
 
 namespace platform::lpt {
 
-using vcalc::CableFile;
+using ticables_support::CableFile;
 
 namespace {
 // Reads that see the calculator's end unchanged before the PC gives its core

@@ -10,14 +10,14 @@
 
 #include "platform/lpt/device.h"
 #include "platform/lpt/missed_high.h"
-#include "vcalc/cable_file.h"
+#include "ticables/cable_file.h"
 
 namespace platform::lpt {
 
 class CableDevice final : public Device {
  public:
   // Maps the cable file at `path` (creating it when missing, refusing a file
-  // that is no cable; see vcalc::CableFile::open). nullptr and one line in
+  // that is no cable; see ticables_support::CableFile::open). nullptr and one line in
   // `error` when that fails.
   static std::unique_ptr<CableDevice> open(const std::string& path, std::string& error);
 
@@ -30,9 +30,9 @@ class CableDevice final : public Device {
   std::string name() const override { return "cable:" + file_->path(); }
 
  private:
-  explicit CableDevice(std::unique_ptr<vcalc::CableFile> file);
+  explicit CableDevice(std::unique_ptr<ticables_support::CableFile> file);
 
-  std::unique_ptr<vcalc::CableFile> file_;
+  std::unique_ptr<ticables_support::CableFile> file_;
   uint8_t pulls_;    // our byte 0
   uint8_t changes_;  // our byte 2, going on from what the file holds
   MissedHighWatch watch_;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/terminal/utf8.h"
+#include "base/utf8.h"
 
 namespace platform::terminal {
 namespace {
@@ -60,7 +60,7 @@ void FrameWriter::set_style(const Style& style, std::string& out) {
 void FrameWriter::put(const Cell& cell, std::string& out) {
   set_style(cell.style, out);
   if (caps_.utf8)
-    append_utf8(out, cell.glyph);
+    base::append_utf8(out, cell.glyph);
   else
     out += cell.glyph < 0x80 ? char(cell.glyph) : '?';
   ++cursor_x_;

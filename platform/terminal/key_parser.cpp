@@ -1,6 +1,6 @@
 #include "platform/terminal/key_parser.h"
 
-#include "platform/terminal/cp437.h"
+#include "base/cp437.h"
 #include "platform/terminal/key_tables.h"
 
 namespace platform::terminal {
@@ -236,7 +236,7 @@ void KeyParser::utf8(uint8_t byte, std::deque<uint8_t>& keys) {
   bool valid = code_point_ >= kMinimum[utf8_length_] && code_point_ <= 0x10FFFF &&
                !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
   if (!valid) return;
-  auto byte437 = unicode_to_cp437(code_point_);
+  auto byte437 = base::unicode_to_cp437(code_point_);
   if (byte437 && !reads_as_key_code(*byte437)) keys.push_back(*byte437);
 }
 

@@ -1,12 +1,12 @@
 #include "platform/terminal/text_frame.h"
 
+#include "base/cp437.h"
 #include "platform/terminal/colour_map.h"
-#include "platform/terminal/cp437.h"
 
 namespace platform::terminal {
 
 char32_t glyph_for(uint8_t byte, const TerminalCaps& caps) {
-  return caps.utf8 ? cp437_to_unicode(byte) : char32_t(cp437_to_ascii(byte));
+  return caps.utf8 ? base::cp437_to_unicode(byte) : char32_t(base::cp437_to_ascii(byte));
 }
 
 void build_text_frame(const Snapshot& screen, const TerminalCaps& caps, Frame& frame) {

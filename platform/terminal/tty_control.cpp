@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/exit_cleanup.h"
+#include "base/exit_cleanup.h"
 
 namespace platform::terminal::tty {
 namespace {
@@ -92,7 +92,7 @@ void raise_again(int signo) {
 
 void on_terminating_signal(int signo) {
   int saved_errno = errno;
-  platform::exit_cleanup::remove_all();
+  base::exit_cleanup::remove_all();
   release(false);
   raise_again(signo);
   // Only reached if the earlier disposition does not end the process.
@@ -277,7 +277,7 @@ Events take_events() {
 }
 
 void hang_up() {
-  platform::exit_cleanup::remove_all();
+  base::exit_cleanup::remove_all();
   give_back();
   std::signal(SIGHUP, SIG_DFL);
   raise(SIGHUP);

@@ -20,8 +20,11 @@
 #include "platform/lpt/virtual_device.h"
 #include "tests/link/fake_calculator.h"
 #include "tests/support/fifo_watch.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/key_waits.h"
+#include "tests/support/lpt1.h"
 #include "tests/support/scripted_keys.h"
+#include "tests/support/temp_dir.h"
 #include "userint/userint.h"
 
 namespace {
@@ -31,31 +34,19 @@ using scripted::kEnter;
 using scripted::kEsc;
 using test::screen_contains;
 using test::text_at;
+using test::write_file;
 
 namespace fs = std::filesystem;
 
 class FrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("calcwire-front-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    old = fs::current_path();
-    fs::current_path(dir);
-    auto device = std::make_unique<platform::lpt::VirtualDevice>();
-    calculator = device.get();
-    platform::attach_lpt(0, std::move(device));
-    lpt_out = peek(0x40, 8);
+    calculator = &test::plug_in(std::make_unique<platform::lpt::VirtualDevice>());
     std::strcpy(portname, "LPT1:");
     Cls();
   }
   void TearDown() override {
-    fs::current_path(old);
-    fs::remove_all(dir);
     for (int slot = 0; slot < 4; ++slot) platform::attach_lpt(slot, nullptr);
-  }
-  static void write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
   static std::vector<uint8_t> group_file_head(const std::string& description) {
     std::vector<uint8_t> bytes = {'*', '*', 'T', 'I', '9', '2', '*', '*', 0x1A, 0x0C, 0x00};
@@ -66,7 +57,8 @@ class FrontEndTest : public ::testing::Test {
   }
 
   platform::lpt::VirtualDevice* calculator = nullptr;
-  fs::path dir, old;
+  test::TempDir dir{"front"};
+  test::InDirectory here{dir.path()};
 };
 
 struct NameCase {
@@ -112,11 +104,11 @@ TEST_P(RefusedNameTest, NothingIsWrittenAnywhere) {
   fs::create_directories("data/SUB");
   fs::create_directory("data/TAKEN.92@");
   fs::current_path("data");
-  const std::vector<std::string> before = tree(dir);
+  const std::vector<std::string> before = tree(dir.path());
   test::KeyWaits script({std::string(GetParam()) + kEnter + "lost" + kEnter});
   GetGroupFile();
   EXPECT_TRUE(script.finished()) << "no key asked for:\n" << script.last_screen();
-  EXPECT_EQ(tree(dir), before);
+  EXPECT_EQ(tree(dir.path()), before);
   EXPECT_EQ(calculator->ti92()->counters().sendings, 0u);
 }
 
@@ -126,7 +118,7 @@ TEST_F(FrontEndTest, EscInTheReceiveFormReceivesNothing) {
   test::KeyWaits script({{nullptr, std::string("abc") + kEsc}});
   GetGroupFile();
   EXPECT_TRUE(script.finished());
-  EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST_F(FrontEndTest, TheSendListIsSortedShowsDescriptionsAndOnlyWholeHeads) {
@@ -287,8 +279,8 @@ TEST_F(ConfigurationTest, ThePortListHoldsOnlyThePortsThatAreThere) {
 }
 
 TEST_F(ConfigurationTest, AcceptingAppliesThePortAndTheDirectory) {
-  fs::create_directories(dir / "data");
-  std::string wanted = (dir / "data").string();
+  fs::create_directories(dir.file("data"));
+  std::string wanted = dir.file("data");
   std::string clear_field;
   for (int i = 0; i < 60; ++i) clear_field += std::string("\0\x53", 2);  // DEL
   test::KeyWaits script({

@@ -1,6 +1,5 @@
 // The command line whose heap runs dry as soon as the pause is measured: the
 // out-of-memory stop as a command meets it, with a receive's file open.
-#include "app/calibrate.h"
 #include "cli/command_line.h"
 #include "platform/line_console.h"
 #include "userint/memhook.h"
@@ -13,11 +12,14 @@ void choose_console(int argc, char**, char**) {
 
 __attribute__((section(".preinit_array"), used)) void (*const choose_console_first)(int, char**, char**) = choose_console;
 
-void calibrate_then_run_dry() {
-  calibrate_delay();
+}  // namespace
+
+// The command's calibration, linked in its place (-Wl,--wrap): measured as
+// always, then the heap runs dry.
+extern "C" void __real__Z15calibrate_delayv();
+extern "C" void __wrap__Z15calibrate_delayv() {
+  __real__Z15calibrate_delayv();
   FailMemoryAfter(0);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) { return cli::run(argc, argv, calibrate_then_run_dry); }
+int main(int argc, char** argv) { return cli::run(argc, argv); }

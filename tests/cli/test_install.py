@@ -38,7 +38,7 @@ class InstallTest(unittest.TestCase):
                     self.assertIn(title + "(1)", rendered.stdout)
 
     def test_the_page_names_every_command_help_lists(self):
-        usage = subprocess.run([os.path.join(BUILD, "app", "calcwire"), "--help"], capture_output=True, text=True,
+        usage = subprocess.run([os.path.join(BUILD, "tools", "calcwire"), "--help"], capture_output=True, text=True,
                                timeout=60).stdout
         commands = []
         for line in usage.split("commands:\n")[1].splitlines():

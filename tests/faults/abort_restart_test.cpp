@@ -32,8 +32,12 @@
 #include "platform/lpt/virtual_device.h"
 #include "tests/faults/cable_calculator.h"
 #include "tests/faults/esc_at_bit.h"
+#include "tests/faults/ti92_link.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/lpt1.h"
+#include "tests/support/temp_dir.h"
+#include "ticables/cable_file.h"
 #include "userint/userint.h"
-#include "vcalc/cable_file.h"
 #include "vcalc/cable_line_end.h"
 #include "vcalc/cable_runner.h"
 #include "vcalc/samples.h"
@@ -45,7 +49,6 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Job { kReceive, kSend, kScreen };
-enum class Link { kInProcess, kCable };
 
 struct AbortPoint {
   std::string what;
@@ -80,17 +83,6 @@ const std::vector<AbortPoint>& abort_points() {
   return points;
 }
 
-std::vector<uint8_t> read_all(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-vcalc::Memory hello_only() {
-  vcalc::Memory memory;
-  memory.store(vcalc::sample_variables().front());
-  return memory;
-}
-
 // The graphics screen's picture of the calculator's display.
 std::vector<uint8_t> picture() {
   std::vector<uint8_t> pixels;
@@ -101,14 +93,9 @@ std::vector<uint8_t> picture() {
 }
 
 
-class AbortRestartTest : public ::testing::TestWithParam<std::tuple<AbortPoint, Link>> {
+class AbortRestartTest : public EscOnEitherLinkTest<AbortPoint> {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("calcwire-abort-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    old = fs::current_path();
-    fs::current_path(dir);
     totaltime = 0;
     abortcode = 0;
     forget_abandoned_exchange();
@@ -121,35 +108,7 @@ class AbortRestartTest : public ::testing::TestWithParam<std::tuple<AbortPoint, 
     platform::headless::clear_keys();
     platform::attach_lpt(0, nullptr);
     cable.reset();
-    fs::current_path(old);
-    fs::remove_all(dir);
   }
-
-  const AbortPoint& point() const { return std::get<0>(GetParam()); }
-  bool on_cable() const { return std::get<1>(GetParam()) == Link::kCable; }
-
-  // The calculator behind LPT1, holding `memory`.
-  void plug_in(vcalc::Memory memory) {
-    platform::attach_lpt(0, nullptr);
-    cable.reset();
-    std::unique_ptr<platform::lpt::Device> device;
-    if (on_cable()) {
-      cable = std::make_unique<CableCalculator>((dir / "cable").string(), std::move(memory));
-      std::string error;
-      device = platform::lpt::CableDevice::open((dir / "cable").string(), error);
-      ASSERT_TRUE(device) << error;
-    } else {
-      auto in_process = std::make_unique<platform::lpt::VirtualDevice>();
-      in_process->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
-      in_process_ti92 = in_process->ti92();
-      device = std::move(in_process);
-    }
-    auto esc = std::make_unique<EscAtBit>(std::move(device));
-    link = esc.get();
-    platform::attach_lpt(0, std::move(esc));
-    lpt_out = peek(0x40, 8);
-  }
-  const vcalc::Ti92& calc() { return on_cable() ? cable->ti92() : *in_process_ti92; }
 
   // Every wait for a key is answered at once: the user goes straight on.
   void answer_every_key_with(std::function<void()> before_key = {}) {
@@ -182,10 +141,7 @@ class AbortRestartTest : public ::testing::TestWithParam<std::tuple<AbortPoint, 
     EXPECT_EQ(platform::headless::pending_keys(), 0u) << "the ESC was not taken";
   }
 
-  fs::path dir, old;
-  std::unique_ptr<CableCalculator> cable;  // destroyed before the PC's end of the cable
-  vcalc::Ti92* in_process_ti92 = nullptr;
-  EscAtBit* link = nullptr;
+  test::InDirectory here{dir.path()};
   int key_waits = 0;
 };
 
@@ -194,13 +150,13 @@ TEST_P(AbortRestartTest, TheSameJobAtOnceAfterTheAbortRunsClean) {
     plug_in(hello_only());
     answer_every_key_with();
     ASSERT_EQ(receive("CLEAN.92@"), 0);
-    const std::vector<uint8_t> clean = read_all("CLEAN.92@");
+    const std::vector<uint8_t> clean = test::file_bytes("CLEAN.92@");
     link->arm(point().bit);
     EXPECT_EQ(receive("ABORTED.92@"), 2);
     expect_lines_released();
     EXPECT_FALSE(fs::exists("ABORTED.92@"));
     EXPECT_EQ(receive("AGAIN.92@"), 0);
-    EXPECT_EQ(read_all("AGAIN.92@"), clean);
+    EXPECT_EQ(test::file_bytes("AGAIN.92@"), clean);
   } else if (point().job == Job::kSend) {
     {  // the group file, from a clean receive in-process
       plug_in(hello_only());
@@ -264,15 +220,15 @@ TEST_P(CalculatorRestartTest, AReceiveAfterTheCalculatorDiedAndCameBackRunsClean
   plug_in(hello_only());
   answer_every_key_with();
   ASSERT_EQ(receive("CLEAN.92@"), 0);
-  const std::vector<uint8_t> clean = read_all("CLEAN.92@");
+  const std::vector<uint8_t> clean = test::file_bytes("CLEAN.92@");
   link->arm(point().bit, [this] { cable->switch_off(); });
   EXPECT_EQ(receive("ABORTED.92@"), 2);
   expect_lines_released();
-  cable = std::make_unique<CableCalculator>((dir / "cable").string(), hello_only());
+  cable = std::make_unique<CableCalculator>(dir.file("cable"), hello_only());
   // A calculator just started is at rest at once: SEND is pressed once the PC
   // looks at the lines, as a user does who restarts it and then the job.
   EXPECT_EQ(receive("AGAIN.92@", true), 0);
-  EXPECT_EQ(read_all("AGAIN.92@"), clean);
+  EXPECT_EQ(test::file_bytes("AGAIN.92@"), clean);
 }
 
 std::string name_of(const ::testing::TestParamInfo<std::tuple<AbortPoint, Link>>& info) {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vcalc/cable_file.h"
+#include "ticables/cable_file.h"
 #include "vcalc/cable_line_end.h"
 #include "vcalc/cable_runner.h"
 #include "vcalc/calculator.h"
@@ -27,7 +27,7 @@ class CableCalculator {
   // `faults` are the calculator's from the start, before its thread runs.
   CableCalculator(const std::string& path, vcalc::Memory memory, vcalc::FaultPlan faults = {}) {
     std::string error;
-    file_ = vcalc::CableFile::open(path, error);
+    file_ = ticables_support::CableFile::open(path, error);
     EXPECT_TRUE(file_) << error;
     end_ = std::make_unique<vcalc::CableLineEnd>(*file_, std::chrono::milliseconds(20));
     calculator_ = std::make_unique<vcalc::Calculator>(*end_);
@@ -49,7 +49,7 @@ class CableCalculator {
   const vcalc::Ti92& ti92() const { return *ti92_; }
 
  private:
-  std::unique_ptr<vcalc::CableFile> file_;
+  std::unique_ptr<ticables_support::CableFile> file_;
   std::unique_ptr<vcalc::CableLineEnd> end_;
   std::unique_ptr<vcalc::Calculator> calculator_;
   vcalc::Ti92* ti92_ = nullptr;

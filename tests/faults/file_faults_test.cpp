@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/safe_file.h"
 #include "link/getvar.h"
-#include "link/safe_file.h"
 #include "link/sendvar.h"
 #include "platform/dosdir.h"
 #include "tests/faults/link_fault_fixture.h"
@@ -82,7 +82,7 @@ TEST_F(LinkFaultTest, AReceiveThroughALinkReplacesTheFileItNames) {
     EXPECT_TRUE(fs::is_symlink(link)) << link;
   }
   for (const char* file : {"elsewhere/OLD.92@", "elsewhere/NEW.92@"}) {
-    const std::vector<uint8_t> bytes = read_all(file);
+    const std::vector<uint8_t> bytes = test::file_bytes(file);
     EXPECT_GT(bytes.size(), 57u) << file << " holds the variable";
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min<std::ptrdiff_t>(8, std::ssize(bytes))), "**TI92**")
         << file;
@@ -101,7 +101,7 @@ TEST_F(LinkFaultTest, AReplacedGroupFileKeepsItsPermissions) {
   fs::permissions("KEPT.92@", mode, fs::perm_options::replace);
   EXPECT_EQ(receive("KEPT.92@"), 0);
   EXPECT_EQ(fs::status("KEPT.92@").permissions(), mode);
-  EXPECT_GT(read_all("KEPT.92@").size(), 57u) << "replaced";
+  EXPECT_GT(test::file_bytes("KEPT.92@").size(), 57u) << "replaced";
 }
 
 // A temporary file is named for what it is, beside its target, and is never
@@ -159,7 +159,7 @@ TEST_F(PermissionTest, AReceiveOverAFileItMayNotReplaceFailsAtOnce) {
   EXPECT_FALSE(was_shown("Done.")) << all_screens();
   EXPECT_EQ(calc().counters().sendings, 0u) << "refused before the calculator sent anything";
   for (const auto& [file, mode] : {std::pair{"READONLY.92@", read_only}, std::pair{"locked/OPEN.92@", writable}}) {
-    const std::vector<uint8_t> bytes = read_all(file);
+    const std::vector<uint8_t> bytes = test::file_bytes(file);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "keep me") << file;
     EXPECT_EQ(fs::status(file).permissions(), mode) << file;
   }

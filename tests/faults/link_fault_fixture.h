@@ -22,6 +22,10 @@
 #include "platform/hardware.h"
 #include "platform/headless.h"
 #include "tests/faults/stalled_link_user.h"
+#include "tests/faults/ti92_link.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/lpt1.h"
+#include "tests/support/temp_dir.h"
 #include "userint/userint.h"
 #include "vcalc/samples.h"
 
@@ -44,11 +48,6 @@ inline std::string screen_text() {
 class LinkFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("calcwire-faults-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    old = fs::current_path();
-    fs::current_path(dir);
     plug_in_calculator();
     totaltime = 0;
     abortcode = 0;
@@ -66,26 +65,16 @@ class LinkFaultTest : public ::testing::Test {
     platform::headless::set_key_wait_hook(nullptr);
     platform::headless::clear_keys();
     platform::attach_lpt(0, nullptr);
-    fs::current_path(old);
-    fs::remove_all(dir);
   }
 
   // A calculator just switched on, holding only `memory`'s variables (the
   // one sample "hello" by default).
   void plug_in_calculator() { plug_in_calculator(hello_only()); }
   void plug_in_calculator(vcalc::Memory memory) {
-    auto device = std::make_unique<StalledLinkUser>();
-    user = device.get();
+    user = &test::plug_in(std::make_unique<StalledLinkUser>());
     escapes_at_last_key = 0;
     user->device().calculator().set_give_up_after(kGiveUpAfter);
     user->ti92().memory() = std::move(memory);
-    platform::attach_lpt(0, std::move(device));
-    lpt_out = peek(0x40, 8);
-  }
-  static vcalc::Memory hello_only() {
-    vcalc::Memory memory;
-    memory.store(vcalc::sample_variables().front());
-    return memory;
   }
   vcalc::Ti92& calc() { return user->ti92(); }
 
@@ -101,15 +90,7 @@ class LinkFaultTest : public ::testing::Test {
     for (const std::string& screen : screens) all += screen + "----\n";
     return all;
   }
-  static std::vector<std::string> files() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::current_path())) names.push_back(entry.path().filename());
-    return names;
-  }
-  static std::vector<uint8_t> read_all(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::vector<std::string> files() { return test::names_in(fs::current_path()); }
 
   // The calculator gives up on a silent PC sooner than a real one, but only
   // after the user has pressed ESC at a stalled link.
@@ -125,7 +106,8 @@ class LinkFaultTest : public ::testing::Test {
   StalledLinkUser* user = nullptr;
   int escapes_at_last_key = 0;
   std::vector<std::string> screens;
-  fs::path dir, old;
+  test::TempDir dir{"faults"};
+  test::InDirectory here{dir.path()};
   // The link's own lines (checksum error, broken cable), as the full-screen program shows them.
   StatusLines status_lines;
   report::Listening listening{status_lines};

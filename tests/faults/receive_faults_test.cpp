@@ -56,7 +56,7 @@ TEST_P(ReceiveFaultTest, TheJobEndsLeavesNoHalfFileAndTheNextTransferWorks) {
   const ReceiveFault& c = GetParam();
   ASSERT_EQ(receive("CLEAN.92@"), 0) << all_screens();
   EXPECT_EQ(calc().counters().give_ups, 0u) << "a PC that answers is never given up on";
-  const std::vector<uint8_t> clean = read_all("CLEAN.92@");
+  const std::vector<uint8_t> clean = test::file_bytes("CLEAN.92@");
   ASSERT_GT(clean.size(), 55u);
   screens.clear();
 
@@ -71,7 +71,7 @@ TEST_P(ReceiveFaultTest, TheJobEndsLeavesNoHalfFileAndTheNextTransferWorks) {
   } else {
     EXPECT_FALSE(was_shown("Done.")) << all_screens();
     EXPECT_EQ(files(), std::vector<std::string>{"CLEAN.92@"}) << "no incomplete file, no temporary one";
-    EXPECT_EQ(read_all("CLEAN.92@"), clean) << "the earlier file is not lost";
+    EXPECT_EQ(test::file_bytes("CLEAN.92@"), clean) << "the earlier file is not lost";
   }
 
   if (c.for_good) {
@@ -83,7 +83,7 @@ TEST_P(ReceiveFaultTest, TheJobEndsLeavesNoHalfFileAndTheNextTransferWorks) {
   screens.clear();
   ASSERT_EQ(receive("AGAIN.92@"), 0) << "give-ups " << calc().counters().give_ups << "\n" << all_screens();
   EXPECT_EQ(user->escapes(), escapes_before) << "the next transfer needs no ESC";
-  EXPECT_EQ(read_all("AGAIN.92@"), clean);
+  EXPECT_EQ(test::file_bytes("AGAIN.92@"), clean);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +121,7 @@ TEST_F(LinkFaultTest, AFlippedDataBitIsStoredAsItCame) {
   ASSERT_EQ(getvar(clean_name.data(), description.data()), 0);
   calc().faults().flip = vcalc::FaultPlan::Flip{6, 0x10};
   ASSERT_EQ(getvar(flipped_name.data(), description.data()), 0);
-  const std::vector<uint8_t> clean = read_all(clean_name), flipped = read_all(flipped_name);
+  const std::vector<uint8_t> clean = test::file_bytes(clean_name), flipped = test::file_bytes(flipped_name);
   ASSERT_EQ(clean.size(), flipped.size());
   std::vector<std::size_t> differ;
   for (std::size_t i = 0; i + 2 < clean.size(); ++i) {

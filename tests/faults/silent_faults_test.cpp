@@ -26,8 +26,11 @@
 #include "platform/lpt/virtual_device.h"
 #include "tests/faults/cable_calculator.h"
 #include "tests/faults/esc_at_bit.h"
+#include "tests/faults/ti92_link.h"
 #include "tests/fuzz/stall_watch.h"
 #include "tests/support/key_waits.h"
+#include "tests/support/lpt1.h"
+#include "tests/support/temp_dir.h"
 #include "vcalc/memory.h"
 #include "vcalc/samples.h"
 #include "vcalc/ti92.h"
@@ -38,7 +41,6 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Dialogue { kList, kGet, kPut };
-enum class Link { kInProcess, kCable };
 
 constexpr uint64_t bit(uint64_t byte, uint64_t bit_in_byte) { return byte * 8 + bit_in_byte; }
 
@@ -70,18 +72,9 @@ const std::vector<AbortPoint>& abort_points() {
   return points;
 }
 
-vcalc::Memory hello_only() {
-  vcalc::Memory memory;
-  memory.store(vcalc::sample_variables().front());
-  return memory;
-}
-
-class SilentAbortTest : public ::testing::TestWithParam<std::tuple<AbortPoint, Link>> {
+class SilentAbortTest : public EscOnEitherLinkTest<AbortPoint> {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("calcwire-silent-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     totaltime = 0;
     abortcode = 0;
     forget_abandoned_exchange();
@@ -94,35 +87,9 @@ class SilentAbortTest : public ::testing::TestWithParam<std::tuple<AbortPoint, L
     platform::headless::clear_keys();
     platform::attach_lpt(0, nullptr);
     cable.reset();
-    fs::remove_all(dir);
   }
 
-  const AbortPoint& point() const { return std::get<0>(GetParam()); }
-  bool on_cable() const { return std::get<1>(GetParam()) == Link::kCable; }
-
-  void plug_in(vcalc::Memory memory) {
-    platform::attach_lpt(0, nullptr);
-    cable.reset();
-    std::unique_ptr<platform::lpt::Device> device;
-    if (on_cable()) {
-      cable = std::make_unique<CableCalculator>((dir / "cable").string(), std::move(memory));
-      std::string error;
-      device = platform::lpt::CableDevice::open((dir / "cable").string(), error);
-      ASSERT_TRUE(device) << error;
-    } else {
-      auto in_process = std::make_unique<platform::lpt::VirtualDevice>();
-      in_process->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
-      in_process_ti92 = in_process->ti92();
-      device = std::move(in_process);
-    }
-    auto esc = std::make_unique<EscAtBit>(std::move(device));
-    link = esc.get();
-    platform::attach_lpt(0, std::move(esc));
-    lpt_out = peek(0x40, 8);
-  }
-  const vcalc::Ti92& calc() { return on_cable() ? cable->ti92() : *in_process_ti92; }
-
-  std::string file(const char* name) const { return (dir / name).string(); }
+  std::string file(const char* name) const { return dir.file(name); }
   std::string hello_file() {
     // A group file of the sample, from a clean fetch.
     const std::string name = file("HELLO.92@");
@@ -148,10 +115,6 @@ class SilentAbortTest : public ::testing::TestWithParam<std::tuple<AbortPoint, L
     EXPECT_EQ(platform::headless::pending_keys(), 0u) << "the ESC was not taken";
   }
 
-  fs::path dir;
-  std::unique_ptr<CableCalculator> cable;
-  vcalc::Ti92* in_process_ti92 = nullptr;
-  EscAtBit* link = nullptr;
 };
 
 TEST_P(SilentAbortTest, TheLinkIsLetGoNoFileIsLeftAndTheSameDialogueAtOnceRunsClean) {
@@ -169,7 +132,7 @@ TEST_P(SilentAbortTest, TheLinkIsLetGoNoFileIsLeftAndTheSameDialogueAtOnceRunsCl
   expect_lines_released();
   EXPECT_TRUE(test::screen_contains("    Aborted: the link is released")) << test::screen_text();
   EXPECT_FALSE(fs::exists(file("GOT.92@")));
-  for (const auto& entry : fs::directory_iterator(dir)) {
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();
   }
 
@@ -228,45 +191,30 @@ class SilentCalculatorTest : public ::testing::TestWithParam<std::tuple<Dialogue
     platform::headless::clear_keys();
     window(1, 1, 80, 25);
     clrscr();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     // The first fetch has the calculator send 54 bytes (ACK, header, data and
     // EOT of hello); it falls silent 10 bytes into its next answer.
     vcalc::FaultPlan faults;
     faults.vanish = vcalc::FaultPlan::Vanish{vcalc::FaultPlan::Vanish::Direction::kSending, 54 + 10, 3};
-    std::unique_ptr<platform::lpt::Device> device;
-    if (std::get<1>(GetParam()) == Link::kCable) {
-      cable = std::make_unique<CableCalculator>((dir / "cable").string(), hello_only(), faults);
-      std::string error;
-      device = platform::lpt::CableDevice::open((dir / "cable").string(), error);
-      ASSERT_TRUE(device) << error;
-    } else {
-      auto in_process = std::make_unique<platform::lpt::VirtualDevice>();
-      in_process->calculator().emplace_behaviour<vcalc::Ti92>(hello_only());
-      in_process->ti92()->faults() = faults;
-      device = std::move(in_process);
-    }
-    auto watched = std::make_unique<EscWhenStalled>(std::move(device));
-    user = watched.get();
-    platform::attach_lpt(0, std::move(watched));
-    lpt_out = peek(0x40, 8);
+    vcalc::Ti92* in_process = nullptr;
+    auto device = link_to_ti92(std::get<1>(GetParam()), dir.file("cable"), hello_only(), cable, in_process, faults);
+    ASSERT_TRUE(device);
+    user = &test::plug_in(std::make_unique<EscWhenStalled>(std::move(device)));
   }
   void TearDown() override {
     platform::headless::clear_keys();
     platform::attach_lpt(0, nullptr);
     cable.reset();
-    fs::remove_all(dir);
   }
 
-  fs::path dir = fs::temp_directory_path() / ("calcwire-silent-gone-" + std::to_string(getpid()));
+  test::TempDir dir{"silent-gone"};
   std::unique_ptr<CableCalculator> cable;
   EscWhenStalled* user = nullptr;
 };
 
 TEST_P(SilentCalculatorTest, GoneSilentTheDialogueEndsOnEscWithNothingWritten) {
-  const std::string group = (dir / "HELLO.92@").string();
+  const std::string group = dir.file("HELLO.92@");
   ASSERT_EQ(silent_get({"hello"}, group.c_str(), "silent"), SILENT_OK);
-  const std::string got = (dir / "GOT.92@").string();
+  const std::string got = dir.file("GOT.92@");
   SilentDirectory directory;
   SilentResult result = SILENT_OK;
   switch (std::get<0>(GetParam())) {
@@ -284,7 +232,7 @@ TEST_P(SilentCalculatorTest, GoneSilentTheDialogueEndsOnEscWithNothingWritten) {
   EXPECT_GE(user->escapes(), 1);
   EXPECT_TRUE(test::screen_contains("    Aborted: the link is released")) << test::screen_text();
   EXPECT_FALSE(fs::exists(got));
-  for (const auto& entry : fs::directory_iterator(dir)) {
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();
   }
 }

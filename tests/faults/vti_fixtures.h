@@ -35,6 +35,9 @@
 #include "platform/lpt/byte_cable.h"
 #include "platform/lpt/device.h"
 #include "platform/lpt/virtual_device.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/lpt1.h"
+#include "tests/support/temp_dir.h"
 #include "userint/userint.h"
 #include "vcalc/byte_line_end.h"
 #include "vcalc/byte_runner.h"
@@ -47,11 +50,6 @@ namespace faults {
 
 namespace fs = std::filesystem;
 using platform::lpt::ByteCable;
-
-inline std::vector<uint8_t> read_all(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The graphics screen's picture of the calculator's display.
 inline std::vector<uint8_t> picture() {
@@ -318,11 +316,6 @@ inline vcalc::Memory all_samples() {
 class VtiLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("calcwire-vti-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    old = fs::current_path();
-    fs::current_path(dir);
     totaltime = 0;
     abortcode = 0;
     forget_abandoned_exchange();
@@ -338,8 +331,6 @@ class VtiLinkTest : public ::testing::Test {
     calc.reset();
     process.reset();
     platform::attach_lpt(0, nullptr);
-    fs::current_path(old);
-    fs::remove_all(dir);
   }
 
   // The calculator behind LPT1: on the virtual link, or (for the reference
@@ -348,23 +339,14 @@ class VtiLinkTest : public ::testing::Test {
     calc.reset();
     platform::attach_lpt(0, nullptr);
     calc = std::make_unique<VtiCalculator>(std::move(memory));
-    std::string error;
-    auto device = platform::lpt::open_device("vti:1", error);
-    ASSERT_TRUE(device) << error;
-    auto watched = std::make_unique<WatchedByteCable>(std::move(device));
-    link = watched.get();
-    platform::attach_lpt(0, std::move(watched));
-    lpt_out = peek(0x40, 8);
+    plug_in_pc_end();
   }
   vcalc::Ti92* plug_in_two_wire(vcalc::Memory memory) {
     calc.reset();
     platform::attach_lpt(0, nullptr);
     auto in_process = std::make_unique<platform::lpt::VirtualDevice>();
     in_process->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
-    vcalc::Ti92* ti92 = in_process->ti92();
-    platform::attach_lpt(0, std::move(in_process));
-    lpt_out = peek(0x40, 8);
-    return ti92;
+    return test::plug_in(std::move(in_process)).ti92();
   }
 
   // The PC's end of the link to a calcwire-vcalc process.
@@ -372,13 +354,14 @@ class VtiLinkTest : public ::testing::Test {
     calc.reset();
     platform::attach_lpt(0, nullptr);
     process = std::make_unique<VcalcProcess>(options);
+    plug_in_pc_end();
+  }
+  // The PC's end of the virtual link behind LPT1, watched.
+  void plug_in_pc_end() {
     std::string error;
     auto device = platform::lpt::open_device("vti:1", error);
     ASSERT_TRUE(device) << error;
-    auto watched = std::make_unique<WatchedByteCable>(std::move(device));
-    link = watched.get();
-    platform::attach_lpt(0, std::move(watched));
-    lpt_out = peek(0x40, 8);
+    link = &test::plug_in(std::make_unique<WatchedByteCable>(std::move(device)));
   }
 
   int receive(const char* name) {
@@ -393,7 +376,8 @@ class VtiLinkTest : public ::testing::Test {
     return sendvar(filename.data());
   }
 
-  fs::path dir, old;
+  test::TempDir dir{"vti"};
+  test::InDirectory here{dir.path()};
   std::unique_ptr<VtiCalculator> calc;
   std::unique_ptr<VcalcProcess> process;
   WatchedByteCable* link = nullptr;

@@ -20,8 +20,8 @@ TEST_F(VtiLinkTest, ReceiveGivesTheSameGroupFileAsTwoWires) {
   ASSERT_EQ(receive("WIRE.92@"), 0);
   plug_in_vti(all_samples());
   ASSERT_EQ(receive("VTI.92@"), 0);
-  EXPECT_FALSE(read_all("WIRE.92@").empty());
-  EXPECT_EQ(read_all("VTI.92@"), read_all("WIRE.92@"));
+  EXPECT_FALSE(test::file_bytes("WIRE.92@").empty());
+  EXPECT_EQ(test::file_bytes("VTI.92@"), test::file_bytes("WIRE.92@"));
 }
 
 TEST_F(VtiLinkTest, SendStoresTheSameVariablesAsTwoWires) {
@@ -85,14 +85,14 @@ class VtiStrikeTest : public VtiLinkTest, public ::testing::WithParamInterface<S
 TEST_P(VtiStrikeTest, AReceiveAfterItRunsClean) {
   plug_in_process();
   ASSERT_EQ(receive("CLEAN.92@"), 0);
-  const std::vector<uint8_t> clean = read_all("CLEAN.92@");
+  const std::vector<uint8_t> clean = test::file_bytes("CLEAN.92@");
   link->arm(GetParam().byte, GetParam().hand);
   EXPECT_EQ(receive("ABORTED.92@"), 2);
   EXPECT_TRUE(link->struck()) << "the receive ended before the chosen byte";
   EXPECT_FALSE(fs::exists("ABORTED.92@"));
   EXPECT_EQ(platform::headless::pending_keys(), 0u);
   EXPECT_EQ(receive("AGAIN.92@"), 0);
-  EXPECT_EQ(read_all("AGAIN.92@"), clean);
+  EXPECT_EQ(test::file_bytes("AGAIN.92@"), clean);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, VtiStrikeTest,
@@ -134,7 +134,7 @@ TEST_P(VtiLateAgainTest, TheNextReceiveGetsTheNextSendingWhole) {
     plug_in_process();
   }
   ASSERT_EQ(receive("CLEAN.92@"), 0);
-  const std::vector<uint8_t> clean = read_all("CLEAN.92@");
+  const std::vector<uint8_t> clean = test::file_bytes("CLEAN.92@");
   link->arm(esc_at, WatchedByteCable::Hand::kEsc);
   EXPECT_EQ(receive("ABORTED.92@"), 2);
   EXPECT_TRUE(link->struck()) << "the receive ended before the chosen byte";
@@ -147,7 +147,7 @@ TEST_P(VtiLateAgainTest, TheNextReceiveGetsTheNextSendingWhole) {
   std::string filename = "AGAIN.92@", description = "vti test";
   description.resize(42, ' ');
   EXPECT_EQ(getvar(filename.data(), description.data()), 0);
-  EXPECT_EQ(read_all("AGAIN.92@"), clean);
+  EXPECT_EQ(test::file_bytes("AGAIN.92@"), clean);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, VtiLateAgainTest,

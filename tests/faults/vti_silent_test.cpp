@@ -81,8 +81,8 @@ TEST_F(VtiSilentTest, FetchedFilesAreTheSameByteForByteAsOverTwoWires) {
   for (std::size_t i = 0; i < fetches.size(); ++i) {
     const std::string name = std::to_string(i) + ".92@";
     ASSERT_EQ(get(fetches[i], "VTI" + name), SILENT_OK) << test::screen_text();
-    EXPECT_FALSE(read_all("WIRE" + name).empty());
-    EXPECT_EQ(read_all("VTI" + name), read_all("WIRE" + name)) << fetches[i].front();
+    EXPECT_FALSE(test::file_bytes("WIRE" + name).empty());
+    EXPECT_EQ(test::file_bytes("VTI" + name), test::file_bytes("WIRE" + name)) << fetches[i].front();
   }
 }
 
@@ -159,7 +159,7 @@ class VtiFetchStrikeTest : public VtiLinkTest, public ::testing::WithParamInterf
 TEST_P(VtiFetchStrikeTest, NothingIsLeftAndAFetchAfterItRunsClean) {
   plug_in_process();
   ASSERT_EQ(silent_get({"hello"}, "CLEAN.92@", "vti silent"), SILENT_OK) << test::screen_text();
-  const std::vector<uint8_t> clean = read_all("CLEAN.92@");
+  const std::vector<uint8_t> clean = test::file_bytes("CLEAN.92@");
   ASSERT_FALSE(clean.empty());
   Cls();
   link->arm(GetParam().byte, GetParam().hand);
@@ -175,7 +175,7 @@ TEST_P(VtiFetchStrikeTest, NothingIsLeftAndAFetchAfterItRunsClean) {
     EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();
   }
   EXPECT_EQ(silent_get({"hello"}, "AGAIN.92@", "vti silent"), SILENT_OK) << test::screen_text();
-  EXPECT_EQ(read_all("AGAIN.92@"), clean);
+  EXPECT_EQ(test::file_bytes("AGAIN.92@"), clean);
 }
 
 INSTANTIATE_TEST_SUITE_P(

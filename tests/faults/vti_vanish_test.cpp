@@ -37,14 +37,14 @@ class VtiComebackTest : public VtiLinkTest {
       case Job::kReceive:
         plug_in_process();
         ASSERT_EQ(receive_once_waiting("CLEAN.92@"), 0);
-        clean_ = read_all("CLEAN.92@");
+        clean_ = test::file_bytes("CLEAN.92@");
         ASSERT_FALSE(clean_.empty());
         std::ofstream("TARGET.92@", std::ios::binary) << kEarlier;
         break;
       case Job::kSend:
         plug_in_two_wire(all_samples());
         ASSERT_EQ(receive("ALL.92@"), 0);
-        clean_ = read_all("ALL.92@");
+        clean_ = test::file_bytes("ALL.92@");
         plug_in_process({"--empty"});
         break;
       case Job::kScreenShot: {
@@ -64,7 +64,7 @@ class VtiComebackTest : public VtiLinkTest {
     switch (job) {
       case Job::kReceive:
         EXPECT_EQ(receive_once_waiting("TARGET.92@"), 2);
-        EXPECT_EQ(read_all("TARGET.92@"), std::vector<uint8_t>(kEarlier, kEarlier + std::strlen(kEarlier)));
+        EXPECT_EQ(test::file_bytes("TARGET.92@"), std::vector<uint8_t>(kEarlier, kEarlier + std::strlen(kEarlier)));
         EXPECT_EQ(files_here(), (std::set<std::string>{"CLEAN.92@", "TARGET.92@"}));
         break;
       case Job::kSend:
@@ -89,7 +89,7 @@ class VtiComebackTest : public VtiLinkTest {
     switch (job) {
       case Job::kReceive:
         EXPECT_EQ(send_pressed_first ? receive("TARGET.92@") : receive_once_waiting("TARGET.92@"), 0);
-        EXPECT_EQ(read_all("TARGET.92@"), clean_);
+        EXPECT_EQ(test::file_bytes("TARGET.92@"), clean_);
         break;
       case Job::kSend:
         EXPECT_EQ(send("ALL.92@"), 0);
@@ -97,7 +97,7 @@ class VtiComebackTest : public VtiLinkTest {
         // What the calculator stored comes back as the same group file.
         give_up_if_stuck();
         ASSERT_EQ(receive_once_waiting("BACK.92@"), 0);
-        EXPECT_EQ(read_all("BACK.92@"), clean_);
+        EXPECT_EQ(test::file_bytes("BACK.92@"), clean_);
         break;
       case Job::kScreenShot: {
         scribble_over_screen();
@@ -113,13 +113,7 @@ class VtiComebackTest : public VtiLinkTest {
   // The PC's end closed and opened again, the calculator left as it is.
   void reopen_pc_end() {
     platform::attach_lpt(0, nullptr);
-    std::string error;
-    auto device = platform::lpt::open_device("vti:1", error);
-    ASSERT_TRUE(device) << error;
-    auto watched = std::make_unique<WatchedByteCable>(std::move(device));
-    link = watched.get();
-    platform::attach_lpt(0, std::move(watched));
-    lpt_out = peek(0x40, 8);
+    plug_in_pc_end();
   }
   void give_up_if_stuck() { link->esc_once_stuck(0, kAnswersBeforeGivingUp); }
 
@@ -158,7 +152,7 @@ class VtiComebackTest : public VtiLinkTest {
   }
   std::set<std::string> files_here() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
     return names;
   }
 

@@ -9,13 +9,14 @@
 #include "files/convert.h"
 #include "files/group_conversion.h"
 #include "tests/files/ti_fixtures.h"
-#include "tests/lpt/temp_dir.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using files::ConvertKind;
 using files::ConvertRequest;
-using lpt_test::TempDir;
+using test::TempDir;
 using ti_fixtures::read_fixture;
 
 std::string fixture(const std::string& name) { return std::string(CALCWIRE_FILES_FIXTURES) + "/" + name; }
@@ -27,7 +28,7 @@ std::string group_of(const TempDir& dir, const std::string& name, const std::vec
   std::vector<uint8_t> bytes;
   std::vector<std::string> problems;
   EXPECT_TRUE(files::write_group_file(group, bytes, problems));
-  lpt_test::write_file(dir.file(name), bytes);
+  test::write_file(dir.file(name), bytes);
   return dir.file(name);
 }
 
@@ -35,7 +36,7 @@ std::string damaged_group(const TempDir& dir) {
   std::vector<uint8_t> bytes = read_fixture("twofold.92g");
   bytes[92] = 0xF0;  // str1's data offset, far past the end
   bytes[93] = 0x7F;
-  lpt_test::write_file(dir.file("damaged.92g"), bytes);
+  test::write_file(dir.file("damaged.92g"), bytes);
   return dir.file("damaged.92g");
 }
 
@@ -128,12 +129,12 @@ TEST(ConvertTest, TheDescriptionAskedForReplacesTheFirstInputs) {
   ASSERT_EQ(int(files::convert(request).kind), int(ConvertKind::converted));
   files::TiFile file;
   std::vector<std::string> problems;
-  ASSERT_TRUE(files::read_ti_file(lpt_test::file_bytes(dir.file("x.92g")), file, problems));
+  ASSERT_TRUE(files::read_ti_file(test::file_bytes(dir.file("x.92g")), file, problems));
   EXPECT_EQ(file.comment, "evening");
   request.description.reset();
   request.output = dir.file("y.92g");
   ASSERT_EQ(int(files::convert(request).kind), int(ConvertKind::converted));
-  ASSERT_TRUE(files::read_ti_file(lpt_test::file_bytes(dir.file("y.92g")), file, problems));
+  ASSERT_TRUE(files::read_ti_file(test::file_bytes(dir.file("y.92g")), file, problems));
   EXPECT_EQ(file.comment, "a 92p file");
 }
 

@@ -10,12 +10,14 @@
 
 #include "files/group_conversion.h"
 #include "tests/files/ti_fixtures.h"
-#include "tests/lpt/temp_dir.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using lpt_test::file_bytes;
-using lpt_test::TempDir;
+using test::file_bytes;
+using test::TempDir;
+using test::write_file;
 using ti_fixtures::read_fixture;
 
 std::string fixture(const std::string& name) { return std::string(CALCWIRE_FILES_FIXTURES) + "/" + name; }
@@ -38,11 +40,6 @@ ToolRun convert(const TempDir& dir, const std::vector<std::string>& args, const 
   const std::vector<uint8_t> text = file_bytes(errors);
   run.errors.assign(text.begin(), text.end());
   return run;
-}
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 files::TiFile read_ti(const std::string& path) {

@@ -1,5 +1,5 @@
-// Group files in a temporary directory of their own, and the bytes of the
-// variables and headers the calculator sends.
+// Group files in a temporary directory of their own (tests/support/temp_dir.h),
+// and the bytes of the variables and headers the calculator sends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "files/groupfile.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace test {
 
@@ -54,36 +56,5 @@ inline Bytes variable(uint16_t varlen, uint8_t tag) {
 
 // The data packet's data: four zero bytes, then the variable.
 inline Bytes data_packet_data(const Bytes& var) { return Bytes{0, 0, 0, 0} + var; }
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = ::testing::TempDir() + "calcwire-groupfile-XXXXXX";
-    if (const char* made = mkdtemp(pattern.data())) path_ = made;
-    EXPECT_FALSE(path_.empty()) << "no temporary directory under " << ::testing::TempDir();
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-inline Bytes file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void put_file(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 }  // namespace test

@@ -28,7 +28,7 @@ class ReaderTest : public ::testing::Test {
   }
   FILE* open(const Bytes& bytes) {
     const std::string path = dir.file("GROUP.92@");
-    test::put_file(path, bytes);
+    test::write_file(path, bytes);
     in = std::fopen(path.c_str(), "rb");
     EXPECT_NE(in, nullptr);
     return in;
@@ -261,7 +261,7 @@ TEST_P(OpenGroupFileTest, OnlyARegularFileOpens) {
 }
 
 std::string group_file_at(const std::string& path) {
-  test::put_file(path, test::signature() + test::text_bytes(test::description()));
+  test::write_file(path, test::signature() + test::text_bytes(test::description()));
   return path;
 }
 

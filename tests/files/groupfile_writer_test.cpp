@@ -149,7 +149,7 @@ class WriteFailureTest : public WriterTest, public ::testing::WithParamInterface
 
 TEST_P(WriteFailureTest, IsReported) {
   const std::string other = dir.file("READONLY.92@");
-  test::put_file(other, Bytes(60, 0));
+  test::write_file(other, Bytes(60, 0));
   FILE* bad = std::fopen(other.c_str(), "rb");
   ASSERT_NE(bad, nullptr);
   EXPECT_EQ(GetParam().step(out, bad), GROUP_WRITE_FAILED);

@@ -21,8 +21,7 @@ class SendMakerFileTest : public ::testing::Test {
 
   std::string place(const std::string& fixture_name, const std::vector<uint8_t>& bytes) {
     const std::string path = dir.file(fixture_name);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    test::write_file(path, bytes);
     return path;
   }
   // The screen when the send ended.

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "files/ti_file.h"
+#include "tests/support/file_bytes.h"
 
 namespace ti_fixtures {
 
 inline std::vector<uint8_t> read_fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(CALCWIRE_FILES_FIXTURES) / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return test::file_bytes(std::filesystem::path(CALCWIRE_FILES_FIXTURES) / name);
 }
 
 inline files::TiVariable variable(std::string folder, std::string name, uint8_t type,

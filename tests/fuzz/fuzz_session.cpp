@@ -11,6 +11,7 @@
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/headless.h"
+#include "tests/support/lpt1.h"
 
 namespace fuzz {
 namespace {
@@ -39,8 +40,7 @@ Session::Session(std::unique_ptr<platform::lpt::Device> device) {
   setenv("CALCWIRE_LPT1", "none", 1);  // the machine must not open a port of its own
   scratch_directory();
   empty_scratch_directory();
-  platform::attach_lpt(0, std::move(device));
-  lpt_out = peek(0x40, 8);
+  test::plug_in(std::move(device));
   totaltime = 0;
   abortcode = 0;
   forget_abandoned_exchange();  // a new calculator: nothing left over from the last case

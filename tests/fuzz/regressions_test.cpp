@@ -12,6 +12,7 @@
 #include "tests/fuzz/fuzz_cases.h"
 #include "tests/fuzz/fuzz_session.h"
 #include "tests/fuzz/playback_calculator.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ struct Target {
 };
 
 void PrintTo(const Target& target, std::ostream* os) { *os << target.name; }
-
-std::vector<uint8_t> read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<fs::path> kept_inputs(const std::string& target) {
   std::vector<fs::path> inputs;
@@ -47,7 +43,7 @@ TEST_P(KeptInputTest, EveryKeptInputRunsThroughAndKeepsTheRules) {
   const std::vector<fs::path> inputs = kept_inputs(GetParam().name);
   ASSERT_FALSE(inputs.empty()) << "at least the seed is kept";
   for (const fs::path& input : inputs) {
-    const std::vector<uint8_t> bytes = read_all(input);
+    const std::vector<uint8_t> bytes = test::file_bytes(input);
     EXPECT_EQ(GetParam().run(bytes.data(), bytes.size()), "") << input;
   }
 }
@@ -63,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, KeptInputTest,
 // The playback calculator must carry a well-formed sending all the way, or
 // the fuzzer would never get past the first packet.
 TEST(PlaybackCalculatorTest, TheReceiveSeedIsAWholeTransfer) {
-  const std::vector<uint8_t> seed = read_all(fs::path(CALCWIRE_FUZZ_INPUTS) / "seeds/receive/one_variable");
+  const std::vector<uint8_t> seed = test::file_bytes(fs::path(CALCWIRE_FUZZ_INPUTS) / "seeds/receive/one_variable");
   ASSERT_FALSE(seed.empty());
   auto device = std::make_unique<fuzz::PlaybackCalculator>(seed.data(), seed.size());
   fuzz::PlaybackCalculator& calculator = *device;
@@ -79,7 +75,7 @@ TEST(PlaybackCalculatorTest, TheReceiveSeedIsAWholeTransfer) {
 
 // An input cut short leaves the PC waiting: ESC ends the job, and no file remains.
 TEST(PlaybackCalculatorTest, AnInputCutShortEndsWithEscAndNoFile) {
-  std::vector<uint8_t> seed = read_all(fs::path(CALCWIRE_FUZZ_INPUTS) / "seeds/receive/one_variable");
+  std::vector<uint8_t> seed = test::file_bytes(fs::path(CALCWIRE_FUZZ_INPUTS) / "seeds/receive/one_variable");
   ASSERT_GT(seed.size(), 20u);
   auto device = std::make_unique<fuzz::PlaybackCalculator>(seed.data(), seed.size() - 6);
   fuzz::PlaybackCalculator& calculator = *device;

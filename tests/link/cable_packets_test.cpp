@@ -25,6 +25,8 @@
 #include "tests/link/fake_calculator.h"
 #include "tests/link/recording_listener.h"
 #include "tests/link/transfer_fixture.h"
+#include "tests/support/lpt1.h"
+#include "tests/support/string_variable.h"
 #include "userint/userint.h"
 #include "vcalc/memory.h"
 #include "vcalc/variable.h"
@@ -37,13 +39,7 @@ using Calls = std::vector<std::size_t>;
 
 constexpr std::size_t kWhole = CountingByteCable::kNever;
 
-vcalc::Variable string_variable(const std::string& name, const std::string& text) {
-  std::vector<uint8_t> content{0x00};
-  content.insert(content.end(), text.begin(), text.end());
-  content.push_back(0x00);
-  content.push_back(vcalc::tag::kString);
-  return vcalc::make_variable(name, vcalc::type::kString, content);
-}
+using test::string_variable;
 
 // A short variable and one whose data packet takes several runs.
 std::vector<vcalc::Variable> two_variables() {
@@ -89,8 +85,7 @@ class CablePacketsTest : public ::testing::Test {
   CountingByteCable& plug_in_cable() {
     auto device = std::make_unique<CountingByteCable>();
     cable = device.get();
-    platform::attach_lpt(0, std::move(device));
-    lpt_out = peek(0x40, 8);
+    test::plug_in(std::move(device));
     abortcode = 0;
     totaltime = 0;
     forget_abandoned_exchange();
@@ -100,7 +95,7 @@ class CablePacketsTest : public ::testing::Test {
     test::GroupImage image(test::description());
     for (const vcalc::Variable& v : variables) image.variable(v);
     const std::string name = dir.file("SEND.92@");
-    test::put_file(name, image.bytes());
+    test::write_file(name, image.bytes());
     return name;
   }
   int send(const std::string& file) {
@@ -234,8 +229,7 @@ class CableEndingTest : public CablePacketsTest, public ::testing::WithParamInte
     platform::attach_lpt(0, nullptr);
     auto device = std::make_unique<test::FakeCalculator>();
     test::FakeCalculator& calc = *device;
-    platform::attach_lpt(0, std::move(device));
-    lpt_out = peek(0x40, 8);
+    test::plug_in(std::move(device));
     abortcode = 0;
     forget_abandoned_exchange();
     enum { kBeforeByte, kInByte, kEscTyped, kGoingOn } phase = kBeforeByte;

@@ -14,6 +14,7 @@
 #include "link/getvar.h"
 #include "link/wire.h"
 #include "tests/link/transfer_fixture.h"
+#include "tests/support/name_case.h"
 
 namespace {
 
@@ -240,12 +241,7 @@ TEST_F(ReceiveTest, TheStatusWindowShowsEachLineOnItsRow) {
 
 // A name with control bytes: each shows as a dot and keeps its row whole; the
 // file keeps the name as it came.
-struct NameCase {
-  const char* what;
-  std::string name;
-  std::string shown;
-};
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
+using test::NameCase;
 
 class ReceiveNameTest : public ReceiveTest, public ::testing::WithParamInterface<NameCase> {};
 
@@ -273,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ReceiveNameTest,
                                            NameCase{"BellBackspaceTabEscape", "\x07\x08\x09\x1b", "...."},
                                            NameCase{"Zero", std::string("x\0y", 3), "x.y"},
                                            NameCase{"GlyphsAbove127AndDeleteAsTheyAre", "x\x7f\x84y", "x\x7f\x84y"}),
-                         [](const auto& test_info) { return std::string(test_info.param.what); });
+                         test::case_name);
 
 // --- Aborts and an old file of the same name --------------------------------
 
@@ -293,7 +289,7 @@ TEST_F(ReceiveTest, EscBeforeAnythingArrivesLeavesNoFile) {
 
 TEST_F(ReceiveTest, AnAbortedReceiveLeavesTheOldFileAsItWas) {
   const Bytes old = image().header("old", 0x0C, 10).data(stored(kX)).bytes();
-  test::put_file(target(), old);
+  test::write_file(target(), old);
   test::FakeCalculator& calc = port.fake();
   calc.send(header_packet("x", 10));  // then silence, and ESC
   test::KeyWaits keys({" "});
@@ -308,7 +304,7 @@ TEST_F(ReceiveTest, AnAbortedReceiveLeavesTheOldFileAsItWas) {
 }
 
 TEST_F(ReceiveTest, ACompletedReceiveReplacesTheOldFile) {
-  test::put_file(target(), image().header("old", 0x0C, 10).data(stored(kX)).bytes());
+  test::write_file(target(), image().header("old", 0x0C, 10).data(stored(kX)).bytes());
   port.fake().send(calc_short(CMD_EOT));
   test::KeyWaits keys({" "});
 
@@ -370,7 +366,7 @@ class ReceiveFullDiskTest : public ReceiveTest, public ::testing::WithParamInter
 
 TEST_P(ReceiveFullDiskTest, EndsIncompleteAndKeepsTheOldFile) {
   const Bytes old = image().header("old", 0x0C, 10).data(stored(kX)).bytes();
-  test::put_file(target(), old);
+  test::write_file(target(), old);
   test::FakeCalculator& calc = port.fake();
   if (GetParam().varlen == 0) {
     calc.send(calc_short(CMD_EOT));

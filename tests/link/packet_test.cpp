@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "tests/link/fake_calculator.h"
 #include "tests/link/recording_listener.h"
+#include "tests/support/lpt1.h"
 #include "userint/memhook.h"
 
 namespace {
@@ -76,8 +77,7 @@ class PacketTest : public ::testing::Test {
     auto device = std::make_unique<test::FakeCalculator>();
     calc = device.get();
     calc->esc_when_stuck(kStuckReads);
-    platform::attach_lpt(0, std::move(device));
-    lpt_out = peek(0x40, 8);
+    test::plug_in(std::move(device));
     abortcode = 0;
     totaltime = 0;
     forget_keys();

@@ -11,6 +11,7 @@
 #include "link/wire.h"
 #include "tests/link/transfer_fixture.h"
 #include "tests/support/fifo_watch.h"
+#include "tests/support/name_case.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class SendTest : public ::testing::Test {
   std::string file_of(const std::vector<StoredVariable>& variables) {
     test::GroupImage image(test::description());
     for (const StoredVariable& v : variables) image.header(v.name, 0x0C, v.varlen).data(v.stored);
-    test::put_file(path(), image.bytes());
+    test::write_file(path(), image.bytes());
     return path();
   }
   std::string path() const { return dir.file("GROUP.92@"); }
@@ -204,12 +205,7 @@ TEST_F(SendTest, TheStatusWindowShowsEachLineOnItsRow) {
 
 // A name with control bytes shows them as dots and keeps its row whole; the
 // calculator gets the name as the file holds it.
-struct NameCase {
-  const char* what;
-  std::string name;
-  std::string shown;
-};
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
+using test::NameCase;
 
 class SendNameTest : public SendTest, public ::testing::WithParamInterface<NameCase> {};
 
@@ -235,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Names, SendNameTest,
                          ::testing::Values(NameCase{"LineEnds", "a\r\nb", "a..b"},
                                            NameCase{"BellBackspaceTabEscape", "\x07\x08\x09\x1b", "...."},
                                            NameCase{"GlyphsAbove127AndDeleteAsTheyAre", "x\x7f\x84y", "x\x7f\x84y"}),
-                         [](const auto& test_info) { return std::string(test_info.param.what); });
+                         test::case_name);
 
 // --- Files it does not send ------------------------------------------------
 
@@ -249,7 +245,7 @@ void PrintTo(const UnsentCase& c, std::ostream* os) { *os << c.name; }
 class SendUnsentTest : public SendTest, public ::testing::WithParamInterface<UnsentCase> {};
 
 TEST_P(SendUnsentTest, EndsAtOnceWithoutAKeyOrAByte) {
-  if (!GetParam().content.empty()) test::put_file(path(), GetParam().content);
+  if (!GetParam().content.empty()) test::write_file(path(), GetParam().content);
   test::FakeCalculator& calc = port.fake();
   test::KeyWaits keys;
 

@@ -12,6 +12,7 @@
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/control.h"
+#include "tests/support/string_variable.h"
 #include "userint/userint.h"
 #include "tests/link/transfer_fixture.h"
 #include "vcalc/memory.h"
@@ -23,13 +24,7 @@ namespace {
 
 using test::Bytes;
 
-vcalc::Variable string_variable(const std::string& name, const std::string& text) {
-  std::vector<uint8_t> content{0x00};
-  content.insert(content.end(), text.begin(), text.end());
-  content.push_back(0x00);
-  content.push_back(vcalc::tag::kString);
-  return vcalc::make_variable(name, vcalc::type::kString, content);
-}
+using test::string_variable;
 
 class SilentTest : public ::testing::Test {
  protected:
@@ -45,7 +40,7 @@ class SilentTest : public ::testing::Test {
   // A group file of `variables` as a receive writes it, to send from.
   std::string group_file_of(const std::vector<vcalc::Variable>& variables) {
     const std::string name = dir.file("SEND.92@");
-    test::put_file(name, image_of(variables));
+    test::write_file(name, image_of(variables));
     return name;
   }
   static Bytes image_of(const std::vector<vcalc::Variable>& variables) {
@@ -162,7 +157,7 @@ TEST_F(SilentTest, AShortDescriptionIsPaddedWithBlanksAndNeverReadPast) {
 
 TEST_F(SilentTest, AMissingNameFailsInOneLineAndLeavesTheOldFileAsItWas) {
   const Bytes old = {'o', 'l', 'd'};
-  test::put_file(target(), old);
+  test::write_file(target(), old);
 
   EXPECT_EQ(get({"hello", "nothere"}), SILENT_MISSING);
 
@@ -309,7 +304,7 @@ TEST_F(SilentTest, NothingPastTheByteCountOfTheFileIsSent) {
   bytes[GROUP_BYTECOUNT_OFFSET] = 30;  // less than the first entry's 128 bytes
   bytes[GROUP_BYTECOUNT_OFFSET + 1] = 0;
   const std::string file = dir.file("SHORT.92@");
-  test::put_file(file, bytes);
+  test::write_file(file, bytes);
 
   EXPECT_EQ(silent_put(file.c_str(), false), SILENT_OK) << test::screen_text();
 

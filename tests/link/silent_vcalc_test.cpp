@@ -13,6 +13,8 @@
 #include "platform/lpt/cable_device.h"
 #include "tests/link/transfer_fixture.h"
 #include "tests/lpt/vcalc_tool.h"
+#include "tests/support/lpt1.h"
+#include "tests/support/string_variable.h"
 #include "vcalc/memory.h"
 #include "vcalc/samples.h"
 #include "vcalc/variable.h"
@@ -21,13 +23,7 @@ namespace {
 
 using test::Bytes;
 
-vcalc::Variable string_variable(const std::string& name, const std::string& text) {
-  std::vector<uint8_t> content{0x00};
-  content.insert(content.end(), text.begin(), text.end());
-  content.push_back(0x00);
-  content.push_back(vcalc::tag::kString);
-  return vcalc::make_variable(name, vcalc::type::kString, content);
-}
+using test::string_variable;
 
 Bytes image_of(const std::vector<vcalc::Variable>& variables) {
   test::GroupImage image(test::description());
@@ -51,8 +47,7 @@ class SilentVcalcTest : public ::testing::Test {
     std::string error;
     auto device = platform::lpt::CableDevice::open(dir.file("cable"), error);
     ASSERT_TRUE(device) << error;
-    platform::attach_lpt(0, std::move(device));
-    lpt_out = peek(0x40, 8);
+    test::plug_in(std::move(device));
     tool = std::make_unique<lpt_test::VcalcTool>(options);
     ASSERT_TRUE(tool->running());
   }
@@ -62,7 +57,7 @@ class SilentVcalcTest : public ::testing::Test {
 
   std::string group_file_of(const std::vector<vcalc::Variable>& variables) {
     const std::string name = dir.file("SEND.92@");
-    test::put_file(name, image_of(variables));
+    test::write_file(name, image_of(variables));
     return name;
   }
   SilentResult get(const std::vector<std::string>& names) {

@@ -21,6 +21,8 @@
 #include "tests/files/groupfile_fixture.h"
 #include "tests/link/fake_calculator.h"
 #include "tests/support/key_waits.h"
+#include "tests/support/lpt1.h"
+#include "tests/support/temp_dir.h"
 #include "vcalc/variable.h"
 
 namespace test {
@@ -145,33 +147,10 @@ class Port {
 
  private:
   static void attach(std::unique_ptr<platform::lpt::Device> device) {
-    platform::attach_lpt(0, std::move(device));
-    lpt_out = peek(0x40, 8);
+    test::plug_in(std::move(device));
     totaltime = 0;
     abortcode = 0;
   }
 };
-
-// Makes a directory the current one while it lives, so that a job can be
-// given a short relative name that fits on one row of its window.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& directory) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(directory);
-  }
-  ~InDirectory() { std::filesystem::current_path(old_); }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-
- private:
-  std::filesystem::path old_;
-};
-
-// The names in a directory, for "nothing else was left behind".
-inline std::vector<std::string> names_in(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
-  return names;
-}
 
 }  // namespace test

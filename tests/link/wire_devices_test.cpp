@@ -13,7 +13,8 @@
 #include "platform/hardware.h"
 #include "platform/lpt/cable_device.h"
 #include "platform/lpt/virtual_device.h"
-#include "vcalc/cable_file.h"
+#include "tests/support/lpt1.h"
+#include "ticables/cable_file.h"
 #include "vcalc/cable_line_end.h"
 #include "vcalc/cable_runner.h"
 #include "vcalc/script.h"
@@ -46,8 +47,7 @@ TEST(WireOnDevices, EveryByteValueBothWaysInProcess) {
   vcalc::Script* script = nullptr;
   script_calculator(device->calculator(), script);
   auto& calculator = device->calculator();
-  platform::attach_lpt(0, std::move(device));
-  lpt_out = peek(0x40, 8);
+  test::plug_in(std::move(device));
   exchange_every_value();
   EXPECT_EQ(script->received(), every_byte_value());
   EXPECT_TRUE(calculator.finished());
@@ -60,7 +60,7 @@ TEST(WireOnDevices, EveryByteValueBothWaysOverACableWithTheCalculatorInAnotherTh
   std::string error;
   auto device = platform::lpt::CableDevice::open(path, error);
   ASSERT_TRUE(device) << error;
-  auto file = vcalc::CableFile::open(path, error);
+  auto file = ticables_support::CableFile::open(path, error);
   ASSERT_TRUE(file) << error;
   vcalc::CableLineEnd end(*file);
   vcalc::Calculator calculator(end);

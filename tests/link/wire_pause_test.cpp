@@ -14,6 +14,7 @@
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "tests/link/fake_calculator.h"
+#include "tests/support/lpt1.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ class WirePauseTest : public ::testing::TestWithParam<RoutineCase> {
     auto device = std::make_unique<test::FakeCalculator>();
     calc = device.get();
     watched = calc;
-    platform::attach_lpt(0, std::move(device));
-    lpt_out = peek(0x40, 8);
+    test::plug_in(std::move(device));
     abortcode = 0;
     pauses.clear();
   }

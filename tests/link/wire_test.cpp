@@ -10,6 +10,7 @@
 #include "platform/headless.h"
 #include "platform/lpt/virtual_device.h"
 #include "tests/link/fake_calculator.h"
+#include "tests/support/lpt1.h"
 #include "vcalc/script.h"
 
 namespace {
@@ -21,8 +22,7 @@ class WireTest : public ::testing::Test {
   void SetUp() override {
     auto device = std::make_unique<test::FakeCalculator>();
     calc = device.get();
-    platform::attach_lpt(0, std::move(device));
-    lpt_out = peek(0x40, 8);
+    test::plug_in(std::move(device));
     abortcode = 0;
     totaltime = 0;
     platform::discard_keys();
@@ -224,8 +224,7 @@ TEST(WireOnVirtualCalculator, EscStopsATransferInFullFlow) {
   auto device = std::make_unique<platform::lpt::VirtualDevice>();
   std::vector<uint8_t> many(1'000'000, 0x5A);
   device->calculator().emplace_behaviour<vcalc::Script>().send(many);
-  platform::attach_lpt(0, std::move(device));
-  lpt_out = peek(0x40, 8);
+  test::plug_in(std::move(device));
   totaltime = 0;
   abortcode = 0;
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(get92(), 0x5A);

@@ -6,7 +6,7 @@
 
 #include "platform/lpt/byte_cable_name.h"
 #include "platform/lpt/device.h"
-#include "tests/lpt/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(ByteCableName, OtherDeviceNamesAreNotByteCables) {
 // and what to do; nothing is left open. No USB cable and no such serial
 // device exist where the tests run.
 TEST(ByteCableOpen, UnopenableCableSaysWhichAndWhatToDo) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   struct Case {
     std::string name;
     std::string label;

@@ -10,8 +10,8 @@
 
 #include "platform/lpt/cable_device.h"
 #include "tests/lpt/pc_handshake.h"
-#include "tests/lpt/temp_dir.h"
-#include "vcalc/cable_file.h"
+#include "tests/support/temp_dir.h"
+#include "ticables/cable_file.h"
 #include "vcalc/cable_line_end.h"
 #include "vcalc/cable_runner.h"
 #include "vcalc/calculator.h"
@@ -31,7 +31,7 @@ class CableCalculatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    file = vcalc::CableFile::open(path, error);
+    file = ticables_support::CableFile::open(path, error);
     ASSERT_TRUE(file) << error;
     pc_device = platform::lpt::CableDevice::open(path, error);
     ASSERT_TRUE(pc_device) << error;
@@ -56,9 +56,9 @@ class CableCalculatorTest : public ::testing::Test {
     finish();
   }
 
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   std::string path = dir.file("cable");
-  std::unique_ptr<vcalc::CableFile> file;
+  std::unique_ptr<ticables_support::CableFile> file;
   std::unique_ptr<platform::lpt::CableDevice> pc_device;
   std::unique_ptr<vcalc::CableLineEnd> end;
   std::unique_ptr<vcalc::Calculator> calculator;

@@ -13,16 +13,17 @@
 #include <utility>
 #include <vector>
 
-#include "tests/lpt/temp_dir.h"
-#include "vcalc/cable_file.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+#include "ticables/cable_file.h"
 
 namespace {
 
 using platform::lpt::CableDevice;
 using platform::lpt::kStatusD0High;
 using platform::lpt::kStatusD1High;
-using vcalc::CableFile;
-using lpt_test::file_bytes;
+using ticables_support::CableFile;
+using test::file_bytes;
 
 constexpr uint8_t kIdle = kStatusD0High | kStatusD1High;
 
@@ -42,7 +43,7 @@ class CableDeviceTest : public ::testing::Test {
     return file;
   }
 
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   std::string path = dir.file("cable");
 };
 
@@ -90,7 +91,7 @@ class CablePathTest : public ::testing::TestWithParam<PathCase> {
  protected:
   void SetUp() override {
     if (!GetParam().contents) return;
-    lpt_test::write_file(path, *GetParam().contents);
+    test::write_file(path, *GetParam().contents);
     // An old time, so that any write would show in it.
     const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
@@ -123,7 +124,7 @@ class CablePathTest : public ::testing::TestWithParam<PathCase> {
     }
   }
 
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   std::string path = dir.file("MINE.92@");
 };
 
@@ -182,7 +183,7 @@ TEST_F(CableDeviceTest, DataWritesGoToByteZeroAndCountOnlyChanges) {
 TEST_F(CableDeviceTest, PcCountGoesOnFromTheFileAndWrapsAtByteSize) {
   std::vector<uint8_t> bytes(64, 0);
   bytes[2] = 255;
-  lpt_test::write_file(path, bytes);
+  test::write_file(path, bytes);
   auto pc = open_pc();
   ASSERT_TRUE(pc);
   pc->write_data(2);
@@ -194,7 +195,7 @@ TEST_F(CableDeviceTest, OpeningAndClosingReleaseWhatAnEarlierPcLeftPulled) {
   std::vector<uint8_t> left(64, 0);
   left[0] = 2;
   left[2] = 9;
-  lpt_test::write_file(path, left);
+  test::write_file(path, left);
   auto pc = open_pc();
   ASSERT_TRUE(pc);
   std::vector<uint8_t> released(64, 0);

@@ -7,7 +7,8 @@
 
 #include "platform/lpt/device.h"
 #include "platform/lpt/ppdev_device.h"
-#include "tests/lpt/temp_dir.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using platform::lpt::open_device;
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(OpenDevice, NamesTheDeviceKinds) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   std::string error;
   auto virtual_device = open_device("virtual", error);
   ASSERT_TRUE(virtual_device) << error;
@@ -27,7 +28,7 @@ TEST(OpenDevice, NamesTheDeviceKinds) {
 }
 
 TEST(OpenDevice, MissingPpdevNodeSaysWhichModulesToLoad) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   const std::string node = dir.file("parport7");
   std::string error;
   EXPECT_FALSE(open_device(node, error));
@@ -41,13 +42,13 @@ TEST(OpenDevice, MissingPpdevNodeSaysWhichModulesToLoad) {
 // how to write it, and nothing about kernel modules. With or without a
 // directory in the name (a bare word that is a file is taken as a path).
 TEST(OpenDevice, RegularFileSaysHowToWriteAVirtualCable) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   const std::string in_directory = dir.file("calc.cable");
-  lpt_test::write_file(in_directory, {0});
+  test::write_file(in_directory, {0});
   const std::string bare = "calc.cable";
   const std::filesystem::path started_in = std::filesystem::current_path();
   std::filesystem::current_path(dir.file(""));
-  lpt_test::write_file(bare, {0});
+  test::write_file(bare, {0});
   for (const std::string& file : {in_directory, bare}) {
     std::string error;
     EXPECT_FALSE(open_device(file, error));

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "tests/lpt/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test_case) { return test_case.param.name; });
 
 TEST(OpenSlots, OpensThePlanAndLeavesEmptySlotsEmpty) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   std::array<std::unique_ptr<platform::lpt::Device>, platform::lpt::kSlotCount> devices;
   std::string error;
   ASSERT_TRUE(platform::lpt::open_slots({"", "virtual", "cable:" + dir.file("c"), ""}, devices, error)) << error;

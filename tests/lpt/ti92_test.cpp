@@ -1,5 +1,6 @@
 // The virtual TI-92 behind the in-process port, packet by packet, from the
 // PC's side.
+#include "tests/support/string_variable.h"
 #include "vcalc/ti92.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +28,6 @@ const std::vector<uint8_t> kCts{0x89, 0x09, 0x00, 0x00};
 const std::vector<uint8_t> kErr{0x89, 0x5A, 0x00, 0x00};
 const std::vector<uint8_t> kSkip{0x89, 0x36, 0x05, 0x00, 0x05, 0x00, 0x01, 0x00, 0x00, 0x06, 0x00};
 constexpr uint8_t kIdle = platform::lpt::kStatusD0High | platform::lpt::kStatusD1High;
-
-// A string variable holding `text`: a zero, the characters, a zero, the tag.
-std::vector<uint8_t> string_variable(const std::string& text) {
-  std::vector<uint8_t> bytes{static_cast<uint8_t>((text.size() + 3) >> 8), static_cast<uint8_t>(text.size() + 3), 0};
-  bytes.insert(bytes.end(), text.begin(), text.end());
-  bytes.push_back(0x00);
-  bytes.push_back(0x2D);
-  return bytes;
-}
 
 class Ti92Test : public ::testing::Test {
  protected:
@@ -148,8 +140,8 @@ std::vector<uint8_t> big_program() {
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, Ti92ReceivesTest,
-    ::testing::Values(Incoming{"NewString", "abc", 0x0C, string_variable("WORLD")},
-                      Incoming{"ReplacesHello", "hello", 0x0C, string_variable("GOODBYE, MOON")},
+    ::testing::Values(Incoming{"NewString", "abc", 0x0C, test::string_bytes("WORLD")},
+                      Incoming{"ReplacesHello", "hello", 0x0C, test::string_bytes("GOODBYE, MOON")},
                       Incoming{"ProgramOf20KB", "big", 0x12, big_program()},
                       Incoming{"EveryByteValueInAName", "\x01\x80\xFF", 0x00, {0x00, 0x03, 0x02, 0x01, 0x1F}}),
     [](const auto& test_case) { return test_case.param.what; });
@@ -182,7 +174,7 @@ TEST_P(Ti92RefusesTest, AcknowledgesTheHeaderThenSkipsAndTakesTheNextOne) {
   EXPECT_EQ(calc().memory().find(c.name), nullptr);
   EXPECT_EQ(calc().counters().variables_refused, 1u);
   // No answer is due to a refusal; the next header is the calculator's business again.
-  ASSERT_TRUE(lpt_test::send_variable(link, "ok", 0x0C, string_variable("OK")));
+  ASSERT_TRUE(lpt_test::send_variable(link, "ok", 0x0C, test::string_bytes("OK")));
   EXPECT_NE(calc().memory().find("ok"), nullptr);
 }
 
@@ -212,7 +204,7 @@ TEST_F(Ti92Test, RefusingAllRefusesEveryVariable) {
 }
 
 TEST_F(Ti92Test, BadDataChecksumGetsErrAndTheDataSentAgainLands) {
-  const auto bytes = string_variable("CHECK");
+  const auto bytes = test::string_bytes("CHECK");
   ASSERT_TRUE(link.send(pc_header("chk", 0x0C, static_cast<uint32_t>(bytes.size()))));
   ASSERT_TRUE(link.receive_exactly(kAck));
   ASSERT_TRUE(link.receive_exactly(kCts));
@@ -237,7 +229,7 @@ TEST_F(Ti92Test, BadHeaderChecksumGetsErrAndNoRequest) {
 
 TEST_F(Ti92Test, ChecksumErrorFaultAnswersGoodDataWithErr) {
   calc().faults().checksum_error_on_data = true;
-  const auto bytes = string_variable("FINE");
+  const auto bytes = test::string_bytes("FINE");
   ASSERT_TRUE(link.send(pc_header("fine", 0x0C, static_cast<uint32_t>(bytes.size()))));
   ASSERT_TRUE(link.receive_exactly(kAck));
   ASSERT_TRUE(link.receive_exactly(kCts));

@@ -19,7 +19,9 @@
 #include "platform/lpt/virtual_device.h"
 #include "tests/lpt/pc_handshake.h"
 #include "tests/lpt/pc_packets.h"
-#include "tests/lpt/temp_dir.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/string_variable.h"
+#include "tests/support/temp_dir.h"
 #include "tests/lpt/ti92_exchange.h"
 #include "tests/lpt/vcalc_tool.h"
 #include "vcalc/samples.h"
@@ -43,7 +45,7 @@ std::unique_ptr<platform::lpt::CableDevice> open_pc(const std::string& path) {
 }
 
 TEST(VcalcTool, EchoesUntilTerminated) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   auto pc_device = open_pc(dir.file("cable"));
   ASSERT_TRUE(pc_device);
   VcalcTool tool({"cable:" + dir.file("cable"), "--echo"});
@@ -57,8 +59,8 @@ TEST(VcalcTool, EchoesUntilTerminated) {
 }
 
 TEST(VcalcTool, ReceivesThenSendsAFile) {
-  lpt_test::TempDir dir;
-  lpt_test::write_file(dir.file("send"), every_byte_value());
+  test::TempDir dir;
+  test::write_file(dir.file("send"), every_byte_value());
   auto pc_device = open_pc(dir.file("cable"));
   ASSERT_TRUE(pc_device);
   VcalcTool tool({"--cable", dir.file("cable"), "--receive", "256", "--out", dir.file("got"), "--send-bytes",
@@ -76,16 +78,7 @@ TEST(VcalcTool, ReceivesThenSendsAFile) {
   ASSERT_EQ(tool.terminate(), 0);
   std::vector<uint8_t> sent = every_byte_value();
   std::reverse(sent.begin(), sent.end());
-  EXPECT_EQ(lpt_test::file_bytes(dir.file("got")), sent);
-}
-
-// A string variable holding `text`.
-std::vector<uint8_t> string_variable(const std::string& text) {
-  std::vector<uint8_t> bytes{0x00, static_cast<uint8_t>(text.size() + 3), 0x00};
-  bytes.insert(bytes.end(), text.begin(), text.end());
-  bytes.push_back(0x00);
-  bytes.push_back(0x2D);
-  return bytes;
+  EXPECT_EQ(test::file_bytes(dir.file("got")), sent);
 }
 
 // One of each job against a TI-92: send a variable, ready check, screen,
@@ -94,7 +87,7 @@ template <class PressSend>
 std::vector<std::string> every_job(platform::lpt::Device& device, uint64_t polls_per_wait, PressSend press_send) {
   PcHandshake pc(device, polls_per_wait);
   lpt_test::PcPackets link(pc);
-  EXPECT_TRUE(lpt_test::send_variable(link, "cable", 0x0C, string_variable("WIRED")));
+  EXPECT_TRUE(lpt_test::send_variable(link, "cable", 0x0C, test::string_bytes("WIRED")));
   EXPECT_TRUE(link.send(lpt_test::pc_short(0x92, 10)));
   EXPECT_TRUE(link.receive_exactly({0x89, 0x56, 0x00, 0x00}));
   EXPECT_TRUE(link.send(lpt_test::pc_short(0x68)));
@@ -114,7 +107,7 @@ TEST(VcalcTool, PlaysTheSameTi92AsTheInProcessDevice) {
   const auto expected = every_job(in_process, 10'000, [] {});
   ASSERT_FALSE(::testing::Test::HasFailure());
 
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   auto pc_device = open_pc(dir.file("cable"));
   ASSERT_TRUE(pc_device);
   VcalcTool tool({"cable:" + dir.file("cable"), "--listen-ms", "20", "--dump-memory", dir.file("memory")});
@@ -122,15 +115,15 @@ TEST(VcalcTool, PlaysTheSameTi92AsTheInProcessDevice) {
   EXPECT_EQ(every_job(*pc_device, PcHandshake::kUnlimitedPolls, [&] { tool.signal(SIGUSR1); }), expected);
   ASSERT_EQ(tool.terminate(), 0);
 
-  EXPECT_EQ(lpt_test::file_bytes(dir.file("memory/cable.0C.var")), string_variable("WIRED"));
-  EXPECT_EQ(lpt_test::file_bytes(dir.file("memory/hello.0C.var")), vcalc::sample_variables().front().bytes);
-  const auto listing = lpt_test::file_bytes(dir.file("memory/memory.txt"));
+  EXPECT_EQ(test::file_bytes(dir.file("memory/cable.0C.var")), test::string_bytes("WIRED"));
+  EXPECT_EQ(test::file_bytes(dir.file("memory/hello.0C.var")), vcalc::sample_variables().front().bytes);
+  const auto listing = test::file_bytes(dir.file("memory/memory.txt"));
   EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'),
             static_cast<long>(vcalc::sample_variables().size() + 1));
 }
 
 std::string record_of(const std::string& path) {
-  const auto bytes = lpt_test::file_bytes(path);
+  const auto bytes = test::file_bytes(path);
   return {bytes.begin(), bytes.end()};
 }
 
@@ -152,7 +145,7 @@ std::string as_record(const std::vector<std::string>& transcript) {
 
 // Every job of a TI-92, both ways, exactly as the PC's side moved the bytes.
 TEST(VcalcTool, RecordsTheConversationAsThePcMovedIt) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   auto pc_device = open_pc(dir.file("cable"));
   ASSERT_TRUE(pc_device);
   VcalcTool tool({"cable:" + dir.file("cable"), "--listen-ms", "20", "--record", dir.file("record")});
@@ -164,7 +157,7 @@ TEST(VcalcTool, RecordsTheConversationAsThePcMovedIt) {
 }
 
 TEST(VcalcTool, RecordsAScriptsBytesOfEveryValue) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   auto pc_device = open_pc(dir.file("cable"));
   ASSERT_TRUE(pc_device);
   VcalcTool tool({"cable:" + dir.file("cable"), "--echo", "--record", dir.file("record")});
@@ -186,7 +179,7 @@ TEST(VcalcTool, RecordsAScriptsBytesOfEveryValue) {
 
 // A record it could not write would only show after the whole session.
 TEST(VcalcTool, StopsAtOnceAtARecordItCannotWrite) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   VcalcTool tool({"cable:" + dir.file("cable"), "--record", dir.file("none/record")}, dir.file("errors"));
   ASSERT_TRUE(tool.running());
   EXPECT_EQ(tool.exit_status(), 2);
@@ -223,13 +216,13 @@ std::vector<uint8_t> group_file(const std::vector<lpt_test::ReceivedVariable>& v
 }
 
 TEST(VcalcTool, LoadsAGroupFileAndSendsItsVariables) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   std::vector<uint8_t> big{0x01, 0x2C};  // 300 content bytes
   for (int i = 0; i < 299; ++i) big.push_back(static_cast<uint8_t>(i));
   big.push_back(0xDC);
   const std::vector<lpt_test::ReceivedVariable> variables{
-      {"first", 0x0C, string_variable("ONE")}, {"prog", 0x12, big}, {"x", 0x00, {0x00, 0x03, 0x05, 0x01, 0x1F}}};
-  lpt_test::write_file(dir.file("group.92@"), group_file(variables));
+      {"first", 0x0C, test::string_bytes("ONE")}, {"prog", 0x12, big}, {"x", 0x00, {0x00, 0x03, 0x05, 0x01, 0x1F}}};
+  test::write_file(dir.file("group.92@"), group_file(variables));
   auto pc_device = open_pc(dir.file("cable"));
   ASSERT_TRUE(pc_device);
   VcalcTool tool({"cable:" + dir.file("cable"), "--empty", "--load", dir.file("group.92@"),
@@ -249,7 +242,7 @@ TEST(VcalcTool, LoadsAGroupFileAndSendsItsVariables) {
 }
 
 TEST(VcalcTool, RefusesWhatItIsToldToRefuse) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   auto pc_device = open_pc(dir.file("cable"));
   ASSERT_TRUE(pc_device);
   VcalcTool tool({"cable:" + dir.file("cable"), "--refuse", "nope", "--dump-memory", dir.file("memory")});
@@ -259,27 +252,27 @@ TEST(VcalcTool, RefusesWhatItIsToldToRefuse) {
   ASSERT_TRUE(link.send(lpt_test::pc_header("nope", 0x0C, 10)));
   ASSERT_TRUE(link.receive_exactly({0x89, 0x56, 0x00, 0x00}));
   ASSERT_TRUE(link.receive_exactly({0x89, 0x36, 0x05, 0x00, 0x05, 0x00, 0x01, 0x00, 0x00, 0x06, 0x00}));
-  EXPECT_TRUE(lpt_test::send_variable(link, "yes", 0x0C, string_variable("YES")));
+  EXPECT_TRUE(lpt_test::send_variable(link, "yes", 0x0C, test::string_bytes("YES")));
   ASSERT_EQ(tool.terminate(), 0);
-  EXPECT_TRUE(lpt_test::file_bytes(dir.file("memory/nope.0C.var")).empty());
-  EXPECT_EQ(lpt_test::file_bytes(dir.file("memory/yes.0C.var")), string_variable("YES"));
+  EXPECT_TRUE(test::file_bytes(dir.file("memory/nope.0C.var")).empty());
+  EXPECT_EQ(test::file_bytes(dir.file("memory/yes.0C.var")), test::string_bytes("YES"));
 }
 
 // A mistyped cable path that names a file of the user's stops the tool before
 // it plays anything, and the file stays as it was.
 TEST(VcalcTool, StopsAtAFileThatIsNoCableAndLeavesItAlone) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   std::vector<uint8_t> text(64, 'x');  // the size of a cable, but text
-  lpt_test::write_file(dir.file("notes.txt"), text);
+  test::write_file(dir.file("notes.txt"), text);
   VcalcTool tool({"cable:" + dir.file("notes.txt")}, dir.file("errors"));
   ASSERT_TRUE(tool.running());
   EXPECT_EQ(tool.exit_status(), 2);
-  const auto errors = lpt_test::file_bytes(dir.file("errors"));
+  const auto errors = test::file_bytes(dir.file("errors"));
   const std::string said(errors.begin(), errors.end());
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_TRUE(said.starts_with("calcwire-vcalc: ")) << said;
   EXPECT_NE(said.find(dir.file("notes.txt")), std::string::npos) << said;
-  EXPECT_EQ(lpt_test::file_bytes(dir.file("notes.txt")), text);
+  EXPECT_EQ(test::file_bytes(dir.file("notes.txt")), text);
 }
 
 }  // namespace
@@ -287,13 +280,13 @@ TEST(VcalcTool, StopsAtAFileThatIsNoCableAndLeavesItAlone) {
 namespace {
 
 std::vector<uint8_t> ti_fixture(const std::string& name) {
-  return lpt_test::file_bytes(std::string(CALCWIRE_FILES_FIXTURES) + "/" + name);
+  return test::file_bytes(std::string(CALCWIRE_FILES_FIXTURES) + "/" + name);
 }
 
 // The maker's files in and out: loaded by content, sent as they were built,
 // dumped as one file per variable in its folder.
 TEST(VcalcTool, LoadsTheMakersFilesAndDumpsItsMemoryAsThem) {
-  lpt_test::TempDir dir;
+  test::TempDir dir;
   auto pc_device = open_pc(dir.file("cable"));
   ASSERT_TRUE(pc_device);
   const std::string fixtures = CALCWIRE_FILES_FIXTURES;
@@ -315,17 +308,17 @@ TEST(VcalcTool, LoadsTheMakersFilesAndDumpsItsMemoryAsThem) {
   ASSERT_EQ(tool.terminate(), 0);
 
   // The 8-character name with its empty comment comes out as it went in.
-  EXPECT_EQ(lpt_test::file_bytes(dir.file("memory/abcdefgh.92s")), ti_fixture("abcdefgh.92s"));
+  EXPECT_EQ(test::file_bytes(dir.file("memory/abcdefgh.92s")), ti_fixture("abcdefgh.92s"));
   // The program's variable bytes: the fixture's from its data on (the comment is not kept).
-  const std::vector<uint8_t> program = lpt_test::file_bytes(dir.file("memory/prog1.92p"));
+  const std::vector<uint8_t> program = test::file_bytes(dir.file("memory/prog1.92p"));
   const std::vector<uint8_t> expected = ti_fixture("prog1.92p");
   ASSERT_EQ(program.size(), expected.size());
   EXPECT_TRUE(std::equal(program.begin() + 58, program.end(), expected.begin() + 58));
   // lst1 of the folder work keeps its folder in the header.
-  const std::vector<uint8_t> list = lpt_test::file_bytes(dir.file("memory/lst1.92l"));
+  const std::vector<uint8_t> list = test::file_bytes(dir.file("memory/lst1.92l"));
   ASSERT_GT(list.size(), 18u);
   EXPECT_EQ(std::string(list.begin() + 10, list.begin() + 15), std::string("work\0", 5));
-  EXPECT_TRUE(lpt_test::file_bytes(dir.file("memory/str1.92s")).size() > 0);
+  EXPECT_TRUE(test::file_bytes(dir.file("memory/str1.92s")).size() > 0);
 }
 
 }  // namespace

@@ -10,22 +10,12 @@
 #include <string>
 
 #include "platform/dosdir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class DirectorySearch : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/calcwire-dosdir-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
   static void touch(const char* name) {
     std::FILE* f = std::fopen(name, "wb");
     ASSERT_NE(f, nullptr);
@@ -38,7 +28,8 @@ class DirectorySearch : public ::testing::Test {
     return names;
   }
 
-  std::filesystem::path dir_, old_;
+  test::TempDir dir_{"dosdir"};
+  test::InDirectory here_{dir_.path()};
 };
 
 TEST_F(DirectorySearch, FindsNormalFilesOfTheExtensionWithoutRegardToCaseAsNamedOnDisk) {

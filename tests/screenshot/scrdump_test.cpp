@@ -28,7 +28,9 @@
 #include "tests/link/fake_calculator.h"
 #include "tests/support/as_another_user.h"
 #include "tests/support/key_waits.h"
+#include "tests/support/lpt1.h"
 #include "tests/support/scripted_keys.h"
+#include "tests/support/temp_dir.h"
 #include "userint/userint.h"
 
 namespace {
@@ -64,24 +66,13 @@ uint8_t frame_pixel(int row, int column) { return platform::framebuffer()[row * 
 class ScrdumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto device = std::make_unique<test::FakeCalculator>();
-    calc = device.get();
-    platform::attach_lpt(0, std::move(device));
-    lpt_out = peek(0x40, 8);
+    calc = &test::plug_in(std::make_unique<test::FakeCalculator>());
     abortcode = 0;
     totaltime = 0;
     Cls();
     before.assign(platform::text_cells(), platform::text_cells() + 4000);
-    dir = std::filesystem::temp_directory_path() / ("calcwire-scrdump-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
   }
-  void TearDown() override {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-    platform::attach_lpt(0, nullptr);
-  }
+  void TearDown() override { platform::attach_lpt(0, nullptr); }
   void expect_text_screen_back() {
     EXPECT_EQ(bios_getvideomode(), 3);
     EXPECT_EQ(directvideo, 1);
@@ -91,7 +82,8 @@ class ScrdumpTest : public ::testing::Test {
 
   test::FakeCalculator* calc = nullptr;
   std::vector<uint8_t> before;
-  std::filesystem::path dir, old;
+  test::TempDir dir{"scrdump"};
+  test::InDirectory here{dir.path()};
 };
 
 void expect_picture(const std::vector<uint8_t>& display) {
@@ -312,8 +304,8 @@ class SavedPictureTest : public ScrdumpTest {
   }
   std::vector<std::string> tree() const {
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-      found.push_back(entry.path().lexically_relative(dir));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      found.push_back(entry.path().lexically_relative(dir.path()));
     }
     std::sort(found.begin(), found.end());
     return found;

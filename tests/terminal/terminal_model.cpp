@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/terminal/utf8.h"
+#include "base/utf8.h"
 
 namespace terminal_test {
 namespace {
@@ -34,7 +34,7 @@ void TerminalModel::resize(int columns, int rows) {
 
 std::string TerminalModel::row_text(int y) const {
   std::string out;
-  for (int x = 0; x < columns_; ++x) platform::terminal::append_utf8(out, at(x, y).glyph);
+  for (int x = 0; x < columns_; ++x) base::append_utf8(out, at(x, y).glyph);
   return out;
 }
 

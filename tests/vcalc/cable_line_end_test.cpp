@@ -11,33 +11,29 @@
 #include <string>
 #include <vector>
 
-#include "vcalc/cable_file.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+#include "ticables/cable_file.h"
 
 namespace {
 
-using vcalc::CableFile;
+using ticables_support::CableFile;
 using vcalc::CableLineEnd;
 
 class CableLineEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "calcwire-vcalc-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    path = (dir / "cable").string();
+    ASSERT_FALSE(dir.path().empty());
+    path = dir.file("cable");
     std::string error;
     pc = CableFile::open(path, error);
     ASSERT_TRUE(pc) << error;
   }
   void TearDown() override {
     pc.reset();
-    std::filesystem::remove_all(dir);
   }
 
-  std::vector<uint8_t> bytes() const {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::vector<uint8_t> bytes() const { return test::file_bytes(path); }
 
   std::unique_ptr<CableFile> open_calc_file() {
     std::string error;
@@ -46,7 +42,7 @@ class CableLineEndTest : public ::testing::Test {
     return file;
   }
 
-  std::filesystem::path dir;
+  test::TempDir dir{"vcalc"};
   std::string path;
   std::unique_ptr<CableFile> pc;  // the PC's end, written by hand
 };

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "tests/support/fifo_watch.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -81,26 +83,16 @@ TEST(GroupFileLoad, RefusesDamagedFilesWithoutReadingPastThem) {
 
 class GroupFileLoadFromDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "calcwire-load-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-  std::string file(const char* name) const { return (dir / name).string(); }
+  std::string file(const char* name) const { return dir.file(name); }
 
-  std::filesystem::path dir;
+  test::TempDir dir{"load"};
   std::vector<vcalc::Variable> variables;
   std::string error;
 };
 
 TEST_F(GroupFileLoadFromDisk, ARegularFileIsReadWhole) {
   const std::vector<uint8_t> bytes = one_entry();
-  std::ofstream(file("A.92@"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  test::write_file(file("A.92@"), bytes);
   ASSERT_TRUE(vcalc_tool::load_group_file(file("A.92@"), variables, error)) << error;
   ASSERT_EQ(variables.size(), 1u);
   EXPECT_EQ(variables[0].name, "ab");

@@ -1,4 +1,4 @@
-#include "vcalc/cable_file.h"
+#include "ticables/cable_file.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace vcalc {
+namespace ticables_support {
 
 namespace {
 
@@ -87,4 +87,4 @@ void CableFile::store(std::size_t index, uint8_t value) {
   std::atomic_ref<uint8_t>(bytes_[index]).store(value, std::memory_order_release);
 }
 
-}  // namespace vcalc
+}  // namespace ticables_support

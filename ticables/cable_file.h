@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-namespace vcalc {
+namespace ticables_support {
 
 class CableFile {
  public:
@@ -47,4 +47,4 @@ class CableFile {
   uint8_t* bytes_;
 };
 
-}  // namespace vcalc
+}  // namespace ticables_support

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace platform::exit_cleanup {
+namespace base::exit_cleanup {
 
 inline constexpr int kSlots = 4;
 inline constexpr std::size_t kPathMax = 4096;
@@ -52,4 +52,4 @@ inline void remove_all() {
   }
 }
 
-}  // namespace platform::exit_cleanup
+}  // namespace base::exit_cleanup

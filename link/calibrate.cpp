@@ -1,4 +1,4 @@
-#include "app/calibrate.h"
+#include "link/calibrate.h"
 
 #include "link/wire.h"
 #include "platform/hardware.h"

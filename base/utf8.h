@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace platform::terminal {
+namespace base {
 
 inline void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -23,4 +23,4 @@ inline void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace platform::terminal
+}  // namespace base

@@ -2,7 +2,7 @@
 // 16-bit tick word.
 #include <gtest/gtest.h>
 
-#include "app/calibrate.h"
+#include "link/calibrate.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"

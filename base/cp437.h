@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
-namespace platform::terminal {
+namespace base {
 
 // The glyph of a character byte: the control range shows its symbols
 // (0x01 is a smiling face, 0x18 an up arrow); 0x00, 0x20 and 0xFF are blank.
@@ -21,4 +23,9 @@ char cp437_to_ascii(uint8_t byte);
 // not keys and give nothing, as does any character code page 437 lacks.
 std::optional<uint8_t> unicode_to_cp437(char32_t glyph);
 
-}  // namespace platform::terminal
+// The program's text as UTF-8, for a terminal line or a file name: ASCII bytes
+// (the control range too) stay themselves, each byte from 0x80 up becomes its glyph.
+void append_as_utf8(std::string& out, uint8_t byte);
+std::string cp437_to_utf8(std::string_view text);
+
+}  // namespace base

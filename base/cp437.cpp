@@ -1,10 +1,12 @@
-#include "platform/terminal/cp437.h"
+#include "base/cp437.h"
+
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace platform::terminal {
+namespace base {
 namespace {
 
 // One row per 16 bytes; the row's first byte is in the comment.
@@ -68,4 +70,19 @@ std::optional<uint8_t> unicode_to_cp437(char32_t glyph) {
   return it->second;
 }
 
-}  // namespace platform::terminal
+void append_as_utf8(std::string& out, uint8_t byte) {
+  if (byte < 0x80) {
+    out.push_back(char(byte));
+  } else {
+    append_utf8(out, kGlyphs[byte]);
+  }
+}
+
+std::string cp437_to_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) append_as_utf8(out, uint8_t(ch));
+  return out;
+}
+
+}  // namespace base

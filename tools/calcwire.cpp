@@ -1,10 +1,10 @@
 // Calcwire: with no arguments, start-up, the one-time delay calibration, then
 // the main menu; with arguments, the command line (cli/).
-#include "app/calibrate.h"
 #include "app/credits.h"
 #include "app/jobs.h"
 #include "app/menu.h"
 #include "cli/command_line.h"
+#include "link/calibrate.h"
 #include "link/wire.h"
 #include "platform/line_console.h"
 
@@ -21,7 +21,7 @@ __attribute__((section(".preinit_array"), used)) void (*const choose_console_fir
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) return cli::run(argc, argv, calibrate_delay);
+  if (argc > 1) return cli::run(argc, argv);
   totaltime = 0;
   show_credits();
   calibrate_delay();

@@ -1,4 +1,4 @@
-#include "link/safe_file.h"
+#include "base/safe_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/exit_cleanup.h"
+#include "base/exit_cleanup.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ ReplacingFile::ReplacingFile(const char* target) {
     temporary_.clear();
     return;
   }
-  exit_cleanup_slot_ = platform::exit_cleanup::add(temporary_.c_str());
+  exit_cleanup_slot_ = base::exit_cleanup::add(temporary_.c_str());
   if (existing) {
     // The owner first: a change of owner clears the set-id bits the mode then restores.
     if (existing->st_uid != geteuid() || existing->st_gid != getegid()) {
@@ -109,7 +109,7 @@ bool ReplacingFile::commit() {
     error = errno;
   }
   if (ok) {
-    platform::exit_cleanup::forget(exit_cleanup_slot_);
+    base::exit_cleanup::forget(exit_cleanup_slot_);
     exit_cleanup_slot_ = -1;
     temporary_.clear();
     return true;
@@ -128,6 +128,6 @@ void ReplacingFile::discard() {
     unlink(temporary_.c_str());
     temporary_.clear();
   }
-  platform::exit_cleanup::forget(exit_cleanup_slot_);
+  base::exit_cleanup::forget(exit_cleanup_slot_);
   exit_cleanup_slot_ = -1;
 }

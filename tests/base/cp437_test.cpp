@@ -1,11 +1,14 @@
-#include "platform/terminal/cp437.h"
+#include "base/cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <set>
+#include <string>
 
-namespace platform::terminal {
+#include "base/utf8.h"
+
+namespace base {
 namespace {
 
 struct GlyphCase {
@@ -74,5 +77,33 @@ TEST(Cp437, AsciiFallbackIsPrintableForEveryByte) {
   }
 }
 
+struct TextCase {
+  const char* name;
+  std::string cp437;
+  std::string utf8;
+};
+
+class Cp437Text : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(Cp437Text, BecomesUtf8) { EXPECT_EQ(cp437_to_utf8(GetParam().cp437), GetParam().utf8); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Cp437Text,
+    ::testing::Values(TextCase{"Ascii", "main\\x", "main\\x"},
+                      // Control bytes stay themselves in text: they are no glyphs on a line.
+                      TextCase{"ControlBytes", std::string("a\x01\x1f\x7f", 4), std::string("a\x01\x1f\x7f", 4)},
+                      TextCase{"Accented", "\x8e" "b", "\xc3\x84" "b"}, TextCase{"Pi", "\xe3", "\xcf\x80"},
+                      TextCase{"ThreeBytes", "\xc4\xdb", "\xe2\x94\x80\xe2\x96\x88"},
+                      TextCase{"BlankAtTheTop", "\xff", " "}, TextCase{"Empty", "", ""}),
+    [](const ::testing::TestParamInfo<TextCase>& param) { return std::string(param.param.name); });
+
+TEST(Cp437, EveryUpperByteIsItsGlyphInUtf8) {
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    std::string one;
+    append_utf8(one, cp437_to_unicode(uint8_t(byte)));
+    EXPECT_EQ(cp437_to_utf8(std::string(1, char(byte))), one) << "byte " << byte;
+  }
+}
+
 }  // namespace
-}  // namespace platform::terminal
+}  // namespace base
