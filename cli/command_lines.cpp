@@ -79,9 +79,13 @@ void CommandLines::error(const std::string& line) {
 }
 
 void CommandLines::close(const std::string& line) {
+  close();
+  if (!quiet_) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void CommandLines::close() {
   erase();
   drawing_ = false;
-  if (!quiet_) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace cli

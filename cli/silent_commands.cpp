@@ -1,7 +1,7 @@
 // `calcwire ls`, `get` and `put`: the silent dialogues, nobody at the
-// calculator's keys. The dialogues' failure lines (indented by four blanks)
-// become error lines naming the file or the port; their other lines are
-// the command's messages.
+// calculator's keys. Each fetch or send is a job: a line as each variable
+// begins to move, the progress line on a terminal, and one closing line
+// (an error line when the job failed); `ls` writes its table.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,39 +13,67 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/command_lines.h"
 #include "cli/jobs.h"
-#include "cli/progress.h"
 #include "cli/report.h"
 #include "cli/silent_names.h"
 #include "files/ti_file.h"
 #include "link/silent.h"
-#include "platform/line_console.h"
 
 namespace cli {
 namespace {
 
-constexpr const char* kIndent = "    ";
-
-// From now on the dialogues' lines go to standard error: a failure as
-// "calcwire: SUBJECT: reason" (with -q too), the rest unless quiet.
-void report_silent_lines(bool quiet, const std::string& subject) {
-  platform::line_console::set_line_sink([quiet, subject](std::string_view line) {
-    if (line.find_first_not_of(' ') == std::string_view::npos) return;
-    progress_make_room();
-    if (line.substr(0, 4) == kIndent) {
-      say_error(subject + ": " + shown_name(line.substr(4)));
-    } else if (!quiet) {
-      std::fprintf(stderr, "%s\n", shown_name(line).c_str());
-    }
-  });
+// "folder\name" for a terminal line.
+std::string shown_path(const report::Variable& variable) {
+  return shown_name(variable.folder.empty() ? variable.name : variable.folder + "\\" + variable.name);
 }
+
+// The lines of one fetch or send, said as the dialogue reports: each
+// variable as it begins to move, and what of a file cannot be sent.
+class SilentLines final : public CommandLines {
+ public:
+  // `subject`: what its error lines name; `verb`: "fetching" or "sending".
+  SilentLines(bool quiet, std::string subject, std::string verb)
+      : CommandLines(quiet), subject_(std::move(subject)), verb_(std::move(verb)) {}
+
+  void event(const report::Event& event) override {
+    switch (event.kind) {
+      case report::EventKind::variable_announced:
+        say(verb_ + " " + shown_path(event.variable) + " (" + byte_count(event.variable.bytes) + ")");
+        break;
+      case report::EventKind::variable_skipped:
+        // An entry that cannot be sent; past a damaged place, the rest of the file.
+        if (event.variable.name.empty()) {
+          error(subject_ + ": " + shown_name(event.detail));
+        } else {
+          say("skipping " + shown_path(event.variable) + ": " + shown_name(event.detail));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The job failed: its error line, what moved in front of the reason.
+  void failed(const SilentResult& result, const std::string& moved = "") {
+    close();
+    error(subject_ + ": " + (moved.empty() ? "" : moved + "; ") + shown_name(result.message));
+  }
+
+ private:
+  std::string subject_;
+  std::string verb_;
+};
+
+std::string variables(unsigned count) { return std::to_string(count) + (count == 1 ? " variable" : " variables"); }
 
 // The exit code of a dialogue's end; `file_failed` for a file it could not
 // read or write.
-int exit_code(SilentResult result, int file_failed) {
-  switch (result) {
+int exit_code(const SilentResult& result, int file_failed) {
+  switch (result.kind) {
     case SILENT_OK: return kDone;
     case SILENT_ABORTED:
+    case SILENT_LINK_LOST:
       let_calculator_give_up();
       return interrupted() ? kInterrupted : kFailed;
     case SILENT_FILE_FAILED: return file_failed;
@@ -67,11 +95,6 @@ std::string lower_extension(const std::string& path) {
   std::string extension = path.substr(dot + 1);
   for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return extension;
-}
-
-// "folder\name" for a name given with or without its folder.
-std::string full_path(const std::string& name) {
-  return name.find('\\') == std::string::npos ? std::string(kSilentCurrentFolder) + "\\" + name : name;
 }
 
 void print_table(const SilentDirectory& directory) {
@@ -103,36 +126,30 @@ void print_json(const SilentDirectory& directory) {
   std::printf("%s]}\n", text.c_str());
 }
 
-// Lists the directory, with a progress line when `shown`; the exit code.
-int list_directory(const Options& options, SilentDirectory& directory, bool shown) {
-  report_silent_lines(options.quiet, port_name(options));
-  if (shown) progress_begin(0);
-  const SilentResult result = silent_list(directory);
-  if (shown) progress_end();
+// Lists the directory (a job of its own when `lines`); the exit code, after
+// an error line when it failed.
+int list_directory(const Options& options, SilentDirectory& directory, CommandLines* lines) {
+  const SilentResult result = silent_list(directory, lines ? *lines : report::nobody());
+  if (lines) lines->close();
+  if (!result.ok()) say_error(port_name(options) + ": " + shown_name(result.message));
   return exit_code(result, kFailed);
 }
 
-// The wire bytes of fetching a variable: the request and the calculator's
-// header, each naming it, the data, and the short packets between (the
-// acknowledgements, the clear to send and the end).
-uint64_t wire_bytes_of_fetch(std::size_t name_length, uint32_t size) {
-  constexpr uint64_t kHead = 4, kSum = 2, kShort = 4, kShorts = 7;
-  const uint64_t header = kHead + 6 + name_length + kSum;
-  return 2 * header + kHead + 4 + size + kSum + kShorts * kShort;
-}
-
-// The variable fetched, its file and the wire bytes its fetch moves.
+// The variables fetched into one file.
 struct Fetch {
-  std::string name;  // as the calculator names it
+  std::vector<std::string> names;  // as the calculator names them
   std::string file;
-  uint64_t wire_bytes = 0;
 };
 
-int fetch(const Options& options, const std::vector<std::string>& names, const std::string& file, uint64_t total) {
-  report_silent_lines(options.quiet, file);
-  progress_begin(total);
-  const SilentResult result = silent_get(names, file.c_str(), "");
-  progress_end();
+// One fetch, the directory listed just before: the exit code after its closing line.
+int fetch(const Options& options, const Fetch& job, const SilentDirectory& directory) {
+  SilentLines lines(options.quiet, job.file, "fetching");
+  const SilentResult result = silent_get(job.names, job.file.c_str(), "", lines, &directory);
+  if (result.ok()) {
+    lines.close("fetched " + variables(result.variables) + " (" + byte_count(result.bytes) + ") into " + job.file);
+  } else {
+    lines.failed(result);
+  }
   return exit_code(result, kUsage);
 }
 
@@ -145,7 +162,8 @@ int ls_command(const Options& options) {
   }
   if (int opened = open_link(options)) return opened;
   SilentDirectory directory;
-  if (int code = list_directory(options, directory, true)) return code;
+  CommandLines lines(options.quiet);
+  if (int code = list_directory(options, directory, &lines)) return code;
   if (options.json) {
     print_json(directory);
   } else {
@@ -190,16 +208,13 @@ int get_command(const Options& options) {
 
   // The directory first: a name missing ends the command before any file is made.
   SilentDirectory directory;
-  if (int code = list_directory(options, directory, false)) return code;
+  if (int code = list_directory(options, directory, nullptr)) return code;
   std::vector<Fetch> fetches;
   std::set<std::string> asked;
   for (const std::string& name : options.operands) {
-    const std::string path = full_path(name);
+    const std::string path = silent_path(name);
     if (!asked.insert(path).second) continue;
-    const SilentVariable* found = nullptr;
-    for (const SilentVariable& variable : directory.variables) {
-      if (variable.path() == path) found = &variable;
-    }
+    const SilentVariable* found = directory.find(path);
     if (!found) {
       say_error(name + ": no variable of that name on the calculator");
       return kFailed;
@@ -209,31 +224,29 @@ int get_command(const Options& options) {
                 type_name(found->type));
       return kUsage;
     }
-    std::string file = out;
-    if (into_directory) file = options.output ? out + (out.back() == '/' ? "" : "/") + file_name_for(*found) : file_name_for(*found);
-    fetches.push_back({path, file, wire_bytes_of_fetch(path.size(), found->size)});
+    if (!into_directory) {
+      if (fetches.empty()) fetches.push_back({{}, out});
+      fetches.front().names.push_back(path);
+      continue;
+    }
+    const std::string file = options.output ? out + (out.back() == '/' ? "" : "/") + file_name_for(*found)
+                                            : file_name_for(*found);
+    fetches.push_back({{path}, file});
   }
 
-  if (!into_directory) {
-    std::vector<std::string> names;
-    uint64_t total = 0;
+  if (into_directory) {
+    std::set<std::string> files;
     for (const Fetch& f : fetches) {
-      names.push_back(f.name);
-      total += f.wire_bytes;
+      if (!files.insert(f.file).second) {
+        say_error(f.file + ": two variables would be written to this file");
+        return kUsage;
+      }
+      if (!may_write(f.file, options)) return kUsage;
     }
-    return fetch(options, names, out, total);
-  }
-  std::set<std::string> files;
-  for (const Fetch& f : fetches) {
-    if (!files.insert(f.file).second) {
-      say_error(f.file + ": two variables would be written to this file");
-      return kUsage;
-    }
-    if (!may_write(f.file, options)) return kUsage;
   }
   for (const Fetch& f : fetches) {
     if (interrupted()) return kInterrupted;
-    if (int code = fetch(options, {f.name}, f.file, f.wire_bytes)) return code;
+    if (int code = fetch(options, f, directory)) return code;
   }
   return kDone;
 }
@@ -257,13 +270,21 @@ int put_command(const Options& options) {
   int status = kDone;
   for (const std::string& path : options.operands) {
     if (interrupted()) return kInterrupted;
-    report_silent_lines(options.quiet, path);
-    // The send lists the directory first: how many bytes that moves is not known beforehand.
-    progress_begin(0);
-    const SilentResult result = silent_put(path.c_str(), options.force);
-    progress_end();
+    SilentLines lines(options.quiet, path, "sending");
+    const SilentResult result = silent_put(path.c_str(), options.force, lines);
+    if (result.ok()) {
+      lines.close("sent " + variables(result.variables) + " (" + byte_count(result.bytes) + ") from " + path);
+    } else {
+      // What went before the failure stays on the calculator.
+      lines.failed(result, result.variables > 0 ? "sent " + std::to_string(result.variables) + " of " +
+                                                      variables(result.offered)
+                                                : "");
+    }
     const int code = exit_code(result, kUsage);
-    if (result == SILENT_ABORTED || result == SILENT_BAD_ANSWER || result == SILENT_CHECKSUM_ERROR) return code;
+    if (result.kind == SILENT_ABORTED || result.kind == SILENT_LINK_LOST || result.kind == SILENT_BAD_ANSWER ||
+        result.kind == SILENT_CHECKSUM_ERROR) {
+      return code;
+    }
     if (code > status) status = code;
   }
   return status;

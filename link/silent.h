@@ -3,21 +3,25 @@
 // variables and free memory), fetching named variables into a file, and
 // sending the variables of a file.
 //
-// Each function prints its lines with cprintf where the console stands (it
-// opens no window and waits for no key), shows the progress bar on the bottom
-// row while data moves, and stops at once on ESC (`abortcode`), the link then
-// let go. Every failure is one line indented by four blanks; nothing of a
-// failed fetch is left on disk, and a file it would have replaced stays as
-// it was.
+// Each dialogue prints nothing: it reports to the listener it is given
+// (link/report.h) what happens to each variable, the bytes its packets have
+// moved and the total when it knows it, and returns how it ended. It opens
+// no window and waits for no key; the progress bar on the bottom row moves
+// while data moves and is gone after. ESC (`abortcode`) stops it at once, the
+// link then let go. Nothing of a failed fetch is left on disk, and a file it
+// would have replaced stays as it was.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-enum SilentResult : int {
+#include "link/report.h"
+
+enum SilentKind : int {
   SILENT_OK = 0,
   SILENT_ABORTED,         // ESC: the link was let go
+  SILENT_LINK_LOST,       // the cable broke: the link was let go
   SILENT_MISSING,         // the calculator has no variable of a name asked for
   SILENT_REFUSED,         // the calculator refused a variable offered (its memory is full)
   SILENT_CHECKSUM_ERROR,  // a packet arrived damaged, on either side
@@ -25,6 +29,20 @@ enum SilentResult : int {
   SILENT_NO_ROOM,         // the listed free memory cannot hold what is offered
   SILENT_FILE_FAILED,     // the file cannot be read, is not one the program reads, or cannot be written
   SILENT_BAD_ANSWER,      // the calculator said something the dialogue does not allow
+};
+
+// How a dialogue ended, and what moved.
+struct SilentResult {
+  SilentKind kind = SILENT_OK;
+  // Why it stopped, in plain words naming the variable ("main\x refused by
+  // the calculator"); empty when it did not fail. Names are the calculator's
+  // bytes, as they came.
+  std::string message;
+  unsigned offered = 0;    // the variables asked for, or that the file holds
+  unsigned variables = 0;  // of them, fetched whole or sent and taken
+  uint64_t bytes = 0;      // their stored bytes (L each)
+
+  bool ok() const { return kind == SILENT_OK; }
 };
 
 // One variable of the directory.
@@ -42,26 +60,37 @@ struct SilentDirectory {
   uint32_t free_bytes = 0;
   std::vector<std::string> folders;  // in the calculator's order, each once
   std::vector<SilentVariable> variables;  // behind their folders, in the calculator's order
+
+  // The variable of a name given with or without its folder; nullptr when none.
+  const SilentVariable* find(const std::string& name) const;
 };
 
 // The folder the calculator takes a name without one to be in.
 inline constexpr const char* kSilentCurrentFolder = "main";
 
-// Reads the calculator's directory into `directory` (emptied first). Prints
-// only a failure.
-SilentResult silent_list(SilentDirectory& directory);
+// "folder\name" for a name given with or without its folder.
+std::string silent_path(const std::string& name);
+
+// Reads the calculator's directory into `directory` (emptied first). Its
+// packets' bytes are reported without a total.
+SilentResult silent_list(SilentDirectory& directory, report::Listener& listener = report::nobody());
 
 // Fetches the variables named, each "folder\name" or a name in the current
-// folder, into the file `filename` with the first 42 bytes of
-// `description` (a shorter one padded with blanks); the file takes the place of an old one only once all have
-// arrived. The file's extension chooses its format: the group file (.92@)
-// as it arrives, the maker's files converted from it. Prints a line per
-// variable as it arrives, then "Fetched N variables into "FILE"".
-SilentResult silent_get(const std::vector<std::string>& names, const char* filename, const char* description);
+// folder, into the file `filename` with the first 42 bytes of `description`
+// (a shorter one padded with blanks); the file takes the place of an old one
+// only once all have arrived. The file's extension chooses its format: the
+// group file (.92@) as it arrives, the maker's files converted from it.
+// Each variable is announced when its header arrives and received once it
+// is in the file. With `listed`, the directory read just before, the
+// progress has its total from the start.
+SilentResult silent_get(const std::vector<std::string>& names, const char* filename, const char* description,
+                        report::Listener& listener = report::nobody(), const SilentDirectory* listed = nullptr);
 
 // Sends every variable of `filename` (any file a send reads). Lists the
 // directory first: unless `force`, a variable of the same name already on
 // the calculator makes it refuse the whole send, and so does a total the
 // listed free memory cannot hold, both before any byte of a variable moves.
-// Prints a line per variable sent, then "Sent N variables from "FILE"".
-SilentResult silent_put(const char* filename, bool force);
+// Each variable is announced before its header goes and sent once the
+// calculator has taken its data; the progress of the sending has its total
+// from the file.
+SilentResult silent_put(const char* filename, bool force, report::Listener& listener = report::nobody());

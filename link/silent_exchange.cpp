@@ -1,11 +1,22 @@
 #include "link/silent_exchange.h"
 
+#include <cstdio>
 #include <cstdlib>
 
-#include "link/shown_name.h"
 #include "link/wire.h"
-#include "platform/console.h"
 #include "userint/userint.h"
+
+std::string silent_path(const std::string& name) {
+  return name.find('\\') == std::string::npos ? std::string(kSilentCurrentFolder) + "\\" + name : name;
+}
+
+const SilentVariable* SilentDirectory::find(const std::string& name) const {
+  const std::string path = silent_path(name);
+  for (const SilentVariable& v : variables) {
+    if (v.path() == path) return &v;
+  }
+  return nullptr;
+}
 
 namespace silent {
 
@@ -33,6 +44,59 @@ std::string Reply::header_name() const {
   int n = packet.data[5];
   int room = packet.data_length - 6;
   return std::string(reinterpret_cast<const char*>(packet.data + 6), std::size_t(n < room ? n : room));
+}
+
+Telling::Telling(report::Listener& listener, uint64_t total) : listener_(listener), listening_(*this, total) {}
+
+void Telling::progress(uint64_t done, uint64_t total) { listener_.progress(done, total); }
+
+void Telling::event(const report::Event& event) {
+  if (event.kind == report::EventKind::link_lost) {
+    link_lost_ = true;
+    break_ = event.detail;
+  }
+  listener_.event(event);
+}
+
+void Telling::tell(report::EventKind kind, const report::Variable& variable, const std::string& detail) {
+  event(report::Event{kind, variable, detail});
+}
+
+SilentResult Telling::failed(SilentKind kind, report::EventKind event, const report::Variable& variable,
+                             const std::string& message) {
+  tell(event, variable, message);
+  SilentResult result;
+  result.kind = kind;
+  result.message = message;
+  return result;
+}
+
+SilentResult Telling::aborted(const report::Variable& variable) {
+  // The calculator may be in the middle of its answer: the PC lets go of it.
+  abandon_exchange();
+  abortcode = 0;
+  if (link_lost_) {
+    // The wire has told the break already.
+    SilentResult result;
+    result.kind = SILENT_LINK_LOST;
+    result.message = "link lost: " + break_;
+    return result;
+  }
+  return failed(SILENT_ABORTED, report::EventKind::aborted, variable, "aborted: the link is released");
+}
+
+SilentResult Telling::bad_answer(const Reply& reply, const report::Variable& variable) {
+  abandon_exchange();
+  char message[64];
+  std::snprintf(message, sizeof message, "unexpected answer from the calculator (packet %02X)", reply.command());
+  return failed(SILENT_BAD_ANSWER, report::EventKind::bad_packet, variable, message);
+}
+
+SilentResult Telling::damaged(const report::Variable& variable, const std::string& what, bool on_the_calculator) {
+  abandon_exchange();
+  return failed(SILENT_CHECKSUM_ERROR, report::EventKind::checksum_error, variable,
+                on_the_calculator ? "the calculator received " + what + " damaged (checksum error)"
+                                  : what + " arrived damaged (checksum error)");
 }
 
 bool read(Reply& reply) {
@@ -75,30 +139,10 @@ bool send_short(uint8_t command) {
   return abortcode == 0;
 }
 
-std::string full_path(const std::string& name) {
-  return name.find('\\') == std::string::npos ? std::string(kSilentCurrentFolder) + "\\" + name : name;
-}
-
-SilentResult aborted() {
-  // The calculator may be in the middle of its answer: the PC lets go of it.
-  abandon_exchange();
-  abortcode = 0;
-  cprintf("    Aborted: the link is released\r\n");
-  return SILENT_ABORTED;
-}
-
-SilentResult bad_answer(const Reply& reply) {
-  abandon_exchange();
-  cprintf("    Unexpected answer from the calculator (packet %02X)\r\n", reply.command());
-  return SILENT_BAD_ANSWER;
-}
-
-SilentResult checksum_error(const std::string& name) {
-  abandon_exchange();
-  cprintf("    Checksum error in \"");
-  cprint_name(name.data(), name.size());
-  cprintf("\"\r\n");
-  return SILENT_CHECKSUM_ERROR;
+report::Variable variable_of(const std::string& name, uint8_t type, uint32_t bytes) {
+  const std::string path = silent_path(name);
+  const std::size_t slash = path.find('\\');
+  return report::Variable{path.substr(0, slash), path.substr(slash + 1), type, bytes};
 }
 
 }  // namespace silent

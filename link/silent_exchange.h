@@ -1,12 +1,13 @@
 // The steps the silent dialogues share: the PC's request packets, the
-// calculator's replies read whole, and the one-line reports of what went
-// wrong.
+// calculator's replies read whole, and what a dialogue tells its listener
+// as it goes and when it ends.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "link/packet.h"
+#include "link/report.h"
 #include "link/silent.h"
 
 namespace silent {
@@ -35,6 +36,39 @@ struct ProgressBarCleared {
   ProgressBarCleared& operator=(const ProgressBarCleared&) = delete;
 };
 
+// A dialogue's listener, in place for the packet layer's progress for as
+// long as the dialogue runs. What the wire reports comes through it on its
+// way to the face, so that a dialogue ended by a broken cable knows it.
+class Telling final : public report::Listener {
+ public:
+  explicit Telling(report::Listener& listener, uint64_t total = 0);
+  Telling(const Telling&) = delete;
+  Telling& operator=(const Telling&) = delete;
+
+  void progress(uint64_t done, uint64_t total) override;
+  void event(const report::Event& event) override;
+
+  void tell(report::EventKind kind, const report::Variable& variable = {}, const std::string& detail = {});
+  // The total of the progress becomes known.
+  void set_total(uint64_t total) { listening_.set_total(total); }
+
+  // The end of a dialogue that failed: the event told (the message its
+  // detail), the result returned.
+  SilentResult failed(SilentKind kind, report::EventKind event, const report::Variable& variable,
+                      const std::string& message);
+  // ESC, or a cable the wire found broken: the link is let go.
+  SilentResult aborted(const report::Variable& variable = {});
+  SilentResult bad_answer(const Reply& reply, const report::Variable& variable = {});
+  // `what` arrived damaged, or the calculator says it did.
+  SilentResult damaged(const report::Variable& variable, const std::string& what, bool on_the_calculator);
+
+ private:
+  report::Listener& listener_;
+  bool link_lost_ = false;
+  std::string break_;  // the port's word for it
+  report::Listening listening_;
+};
+
 // Reads the next packet; false after ESC.
 bool read(Reply& reply);
 // Reads packets until one that is not an acknowledgement; false after ESC.
@@ -49,12 +83,10 @@ bool send_header(uint8_t command, uint32_t length, uint8_t type, const std::stri
 // Sends ACK or CTS; false after ESC.
 bool send_short(uint8_t command);
 
-// "folder\name" for a name given with or without its folder.
-std::string full_path(const std::string& name);
+// The data bytes of a header packet naming `name`, as the packet layer counts them.
+inline uint64_t header_bytes(const std::string& name) { return 6 + (name.size() < 255 ? name.size() : 255); }
 
-// The lines of the failures, each indented by four blanks; each returns its result.
-SilentResult aborted();
-SilentResult bad_answer(const Reply& reply);
-SilentResult checksum_error(const std::string& name);
+// The variable "folder\name" (or a name in the current folder) as the report names it.
+report::Variable variable_of(const std::string& name, uint8_t type = 0, uint32_t bytes = 0);
 
 }  // namespace silent

@@ -14,11 +14,9 @@
 #include "files/fetch_conversion.h"
 #include "files/groupfile.h"
 #include "link/groupfile_packets.h"
-#include "link/shown_name.h"
 #include "link/silent.h"
 #include "link/silent_exchange.h"
 #include "link/wire.h"
-#include "platform/console.h"
 #include "platform/hardware.h"
 #include "userint/userint.h"
 
@@ -32,96 +30,150 @@ std::string name_in_file(const std::string& path) {
   return path.compare(0, current.size(), current) == 0 ? path.substr(current.size()) : path;
 }
 
-SilentResult write_failed(int error) {
-  cprintf("    Cannot write the file: %s\r\n", std::strerror(error ? error : EIO));
-  return SILENT_FILE_FAILED;
-}
+std::string reason(int error) { return std::strerror(error ? error : EIO); }
 
-// What the conversion into the maker's file left out or could not do.
-void to_console(const char* line) { cprintf("    %s\r\n", line); }
+// The data bytes of a variable's packets: the PC's request, the calculator's
+// header and its data.
+uint64_t packet_bytes_of(const std::string& path, uint32_t size) { return 2 * header_bytes(path) + 4 + uint64_t(size); }
 
-void say_name(const char* before, const std::string& name, const char* after) {
-  cprintf("%s", before);
-  cprint_name(name.data(), name.size());
-  cprintf("%s", after);
-}
+// One fetch into one file: the dialogue of each name, and the progress total
+// as far as it is known.
+class Fetch {
+ public:
+  Fetch(report::Listener& listener, const std::vector<std::string>& names, const SilentDirectory* listed)
+      : listed_(listed), total_(planned_total(names, listed)), telling_(listener, total_) {}
 
-// One variable's dialogue, its entry written to `out`.
-SilentResult fetch_one(const std::string& asked, std::FILE* out) {
-  const std::string path = full_path(asked);
-  if (!send_header(CMD_REQ, 0, 0, path)) return aborted();
-  Reply header;
-  if (!read_past_acks(header)) return aborted();
-  if (header.command() == CMD_SKIP) {
-    if (!send_short(CMD_ACK)) return aborted();
-    say_name("    No variable \"", path, "\" on the calculator\r\n");
-    return SILENT_MISSING;
+  Telling& telling() { return telling_; }
+
+  // One variable's dialogue, its entry written to `out`; its L added to `bytes`.
+  SilentResult fetch_one(const std::string& asked, std::FILE* out, uint64_t& bytes) {
+    const std::string path = silent_path(asked);
+    report::Variable variable = variable_of(path);
+    if (!send_header(CMD_REQ, 0, 0, path)) return telling_.aborted(variable);
+    Reply header;
+    if (!read_past_acks(header)) return telling_.aborted(variable);
+    if (header.command() == CMD_SKIP) {
+      if (!send_short(CMD_ACK)) return telling_.aborted(variable);
+      return telling_.failed(SILENT_MISSING, report::EventKind::variable_missing, variable,
+                             "no variable " + path + " on the calculator");
+    }
+    if (header.command() != CMD_VAR) return telling_.bad_answer(header, variable);
+    if (!header.checksum_good()) return telling_.damaged(variable, path, false);
+    const uint32_t length = header.header_length();
+    variable.type = header.header_type();
+    variable.bytes = length;
+    const std::string name = name_in_file(silent_path(header.header_name()));
+    if (length > GROUP_VARLEN_MAX || name.size() > std::size_t(GROUP_NAME_MAX)) {
+      abandon_exchange();
+      return telling_.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, variable,
+                             path + " cannot be held by a group file");
+    }
+    correct_total(path, header, length);
+    telling_.tell(report::EventKind::variable_announced, variable);
+    if (!send_short(CMD_ACK) || !send_short(CMD_ASKFORDATA)) return telling_.aborted(variable);
+    Reply data;
+    if (!read_past_acks(data)) return telling_.aborted(variable);
+    if (data.command() != CMD_DATA) return telling_.bad_answer(data, variable);
+    if (!data.checksum_good()) return telling_.damaged(variable, path, false);
+    if (!send_short(CMD_ACK)) return telling_.aborted(variable);
+    Reply end;
+    if (!read_past_acks(end)) return telling_.aborted(variable);
+    if (end.command() != CMD_EOT) return telling_.bad_answer(end, variable);
+    if (!send_short(CMD_ACK)) return telling_.aborted(variable);
+
+    // The name as a header packet built from it would carry it: up to a zero byte.
+    const std::string_view stored(name.c_str());
+    const GroupEntryHead head{stored, header.header_type(), length, uint16_t(stored.size() + 6)};
+    GroupResult result = write_entry_head(out, head);
+    if (result == GROUP_OK) result = write_entry_bytes(out, variable_in(data.packet), length);
+    if (result == GROUP_WRITE_FAILED) return write_failed(errno);
+    if (result != GROUP_OK && result != GROUP_SHORT_DATA) {
+      return telling_.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, variable, group_result_text(result));
+    }
+    bytes += length;
+    telling_.tell(report::EventKind::variable_received, variable);
+    return SilentResult{};
   }
-  if (header.command() != CMD_VAR) return bad_answer(header);
-  if (!header.checksum_good()) return checksum_error(path);
-  const uint32_t length = header.header_length();
-  const std::string name = name_in_file(full_path(header.header_name()));
-  if (length > GROUP_VARLEN_MAX || name.size() > std::size_t(GROUP_NAME_MAX)) {
-    say_name("    \"", path, "\" cannot be held by a group file\r\n");
-    abandon_exchange();
-    return SILENT_FILE_FAILED;
-  }
-  say_name("  receiving \"", path, "\"\r\n");
-  if (!send_short(CMD_ACK) || !send_short(CMD_ASKFORDATA)) return aborted();
-  Reply data;
-  if (!read_past_acks(data)) return aborted();
-  if (data.command() != CMD_DATA) return bad_answer(data);
-  if (!data.checksum_good()) return checksum_error(path);
-  if (!send_short(CMD_ACK)) return aborted();
-  Reply end;
-  if (!read_past_acks(end)) return aborted();
-  if (end.command() != CMD_EOT) return bad_answer(end);
-  if (!send_short(CMD_ACK)) return aborted();
 
-  // The name as a header packet built from it would carry it: up to a zero byte.
-  const std::string_view stored(name.c_str());
-  const GroupEntryHead head{stored, header.header_type(), length, uint16_t(stored.size() + 6)};
-  GroupResult result = write_entry_head(out, head);
-  if (result == GROUP_OK) result = write_entry_bytes(out, variable_in(data.packet), length);
-  if (result == GROUP_WRITE_FAILED) return write_failed(errno);
-  if (result != GROUP_OK && result != GROUP_SHORT_DATA) {
-    cprintf("    %s\r\n", group_result_text(result));
-    return SILENT_FILE_FAILED;
+  SilentResult write_failed(int error) {
+    return telling_.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {},
+                           "cannot write the file: " + reason(error));
   }
-  return SILENT_OK;
+
+ private:
+  // What the packets of all the names move, from the directory; 0 (not
+  // known) without one, or when a name is not in it.
+  static uint64_t planned_total(const std::vector<std::string>& names, const SilentDirectory* listed) {
+    if (!listed) return 0;
+    uint64_t total = 0;
+    for (const std::string& name : names) {
+      const SilentVariable* v = listed->find(name);
+      if (!v) return 0;
+      total += packet_bytes_of(silent_path(name), v->size);
+    }
+    return total;
+  }
+
+  // The calculator's header may name the variable otherwise than the
+  // request did, and tells its length: the total follows what comes.
+  void correct_total(const std::string& path, const Reply& header, uint32_t length) {
+    if (total_ == 0) return;
+    const SilentVariable* v = listed_->find(path);
+    const uint64_t planned = packet_bytes_of(path, v ? v->size : 0);
+    const uint64_t coming = header_bytes(path) + header.packet.data_length + 4 + uint64_t(length);
+    if (coming == planned) return;
+    total_ = total_ - planned + coming;
+    telling_.set_total(total_);
+  }
+
+  const SilentDirectory* listed_;
+  uint64_t total_;
+  Telling telling_;
+};
+
+// What the conversion into the maker's file could not do, for the result.
+std::string conversion_said;
+void hear_conversion(const char* line) {
+  if (conversion_said.empty()) conversion_said = line;
 }
 
 // The group file written, the target gets it in its own format.
-SilentResult finish(ReplacingFile& target, std::FILE* group, const char* filename) {
+SilentResult finish(Fetch& fetch, ReplacingFile& target, std::FILE* group, const char* filename) {
   errno = 0;
-  if (write_footer(group) != GROUP_OK || write_bytecount(group) != GROUP_OK) return write_failed(errno);
+  if (write_footer(group) != GROUP_OK || write_bytecount(group) != GROUP_OK) return fetch.write_failed(errno);
   if (group != target.stream()) {
     std::fflush(group);
     std::rewind(group);
-    if (!files::write_fetched_as_maker_file(filename, group, target.stream(), to_console)) return SILENT_FILE_FAILED;
+    conversion_said.clear();
+    if (!files::write_fetched_as_maker_file(filename, group, target.stream(), hear_conversion)) {
+      return fetch.telling().failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {},
+                                    conversion_said.empty() ? "cannot write the file in its format" : conversion_said);
+    }
   }
   errno = 0;
-  if (!target.commit()) return write_failed(errno);
-  return SILENT_OK;
+  if (!target.commit()) return fetch.write_failed(errno);
+  return SilentResult{};
 }
 
 }  // namespace
 
-SilentResult silent_get(const std::vector<std::string>& names, const char* filename, const char* description) {
+SilentResult silent_get(const std::vector<std::string>& names, const char* filename, const char* description,
+                        report::Listener& listener, const SilentDirectory* listed) {
   abortcode = 0;
   const silent::ProgressBarCleared bar;
+  Fetch fetch(listener, names, listed);
   outportb(lpt_out, 3);
   ReplacingFile target(filename);
   if (!target.stream()) {
-    cprintf("    Cannot create \"%s\": %s\r\n", filename, std::strerror(errno ? errno : EIO));
-    return SILENT_FILE_FAILED;
+    return fetch.telling().failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {},
+                                  "cannot create the file: " + reason(errno));
   }
   // A format other than the group file is written from a group file kept aside.
   std::FILE* group = target.stream();
   std::FILE* aside = nullptr;
   if (files::fetch_needs_conversion(filename)) {
     aside = std::tmpfile();
-    if (!aside) return write_failed(errno);
+    if (!aside) return fetch.write_failed(errno);
     group = aside;
   }
   // The header holds exactly 42 description bytes: a shorter text is padded
@@ -130,15 +182,19 @@ SilentResult silent_get(const std::vector<std::string>& names, const char* filen
   std::memset(padded, ' ', GROUP_DESCRIPTION_LENGTH);
   padded[GROUP_DESCRIPTION_LENGTH] = '\0';
   if (description) std::memcpy(padded, description, strnlen(description, GROUP_DESCRIPTION_LENGTH));
-  SilentResult result = SILENT_OK;
-  if (write_header(group, padded) != GROUP_OK) result = write_failed(errno);
-  for (std::size_t i = 0; result == SILENT_OK && i < names.size(); ++i) result = fetch_one(names[i], group);
-  if (result == SILENT_OK) result = finish(target, group, filename);
-  if (aside) std::fclose(aside);
-  if (result != SILENT_OK) {
-    target.discard();
-    return result;
+  SilentResult result;
+  uint64_t bytes = 0;
+  unsigned fetched = 0;
+  if (write_header(group, padded) != GROUP_OK) result = fetch.write_failed(errno);
+  for (std::size_t i = 0; result.ok() && i < names.size(); ++i) {
+    result = fetch.fetch_one(names[i], group, bytes);
+    if (result.ok()) ++fetched;
   }
-  cprintf("Fetched %u variable%s into \"%s\"\r\n", unsigned(names.size()), names.size() == 1 ? "" : "s", filename);
-  return SILENT_OK;
+  if (result.ok()) result = finish(fetch, target, group, filename);
+  if (aside) std::fclose(aside);
+  if (!result.ok()) target.discard();
+  result.offered = unsigned(names.size());
+  result.variables = fetched;
+  result.bytes = bytes;
+  return result;
 }

@@ -10,7 +10,6 @@
 #include "link/silent.h"
 #include "link/silent_exchange.h"
 #include "link/wire.h"
-#include "platform/console.h"
 #include "platform/hardware.h"
 #include "userint/userint.h"
 
@@ -33,26 +32,27 @@ uint32_t entry_size(const unsigned char* entry) {
 
 }  // namespace
 
-SilentResult silent_list(SilentDirectory& directory) {
+SilentResult silent_list(SilentDirectory& directory, report::Listener& listener) {
   using namespace silent;
   directory = SilentDirectory{};
   abortcode = 0;
   const silent::ProgressBarCleared bar;
+  Telling telling(listener);
   outportb(lpt_out, 3);
 
-  if (!send_header(CMD_REQ, 0, TYPE_DIRECTORY, "")) return aborted();
+  if (!send_header(CMD_REQ, 0, TYPE_DIRECTORY, "")) return telling.aborted();
   Reply reply;
-  if (!read_past_acks(reply)) return aborted();
-  if (reply.command() != CMD_VAR || reply.header_type() != TYPE_DIRECTORY) return bad_answer(reply);
-  if (!reply.checksum_good()) return checksum_error("directory");
+  if (!read_past_acks(reply)) return telling.aborted();
+  if (reply.command() != CMD_VAR || reply.header_type() != TYPE_DIRECTORY) return telling.bad_answer(reply);
+  if (!reply.checksum_good()) return telling.damaged({}, "the directory", false);
   directory.free_bytes = reply.header_length();
 
   std::string folder = kSilentCurrentFolder;
   for (;;) {
-    if (!send_short(CMD_ACK) || !send_short(CMD_ASKFORDATA)) return aborted();
-    if (!read_past_acks(reply)) return aborted();
-    if (reply.command() != CMD_DATA || reply.packet.data_length < kEntryBytes) return bad_answer(reply);
-    if (!reply.checksum_good()) return checksum_error("directory");
+    if (!send_short(CMD_ACK) || !send_short(CMD_ASKFORDATA)) return telling.aborted();
+    if (!read_past_acks(reply)) return telling.aborted();
+    if (reply.command() != CMD_DATA || reply.packet.data_length < kEntryBytes) return telling.bad_answer(reply);
+    if (!reply.checksum_good()) return telling.damaged({}, "the directory", false);
     const unsigned char* entry = reply.packet.data + 4;
     const std::string name = entry_name(entry);
     if (entry[8] == TYPE_FOLDER) {
@@ -63,13 +63,13 @@ SilentResult silent_list(SilentDirectory& directory) {
     } else {
       directory.variables.push_back(SilentVariable{folder, name, entry[8], entry_size(entry)});
     }
-    if (!send_short(CMD_ACK)) return aborted();
-    if (!read(reply)) return aborted();
+    if (!send_short(CMD_ACK)) return telling.aborted();
+    if (!read(reply)) return telling.aborted();
     if (reply.command() == CMD_EOT) break;
     if (reply.command() != CMD_CONT || directory.variables.size() + directory.folders.size() > kMostEntries) {
-      return bad_answer(reply);
+      return telling.bad_answer(reply);
     }
   }
-  if (!send_short(CMD_ACK)) return aborted();
-  return SILENT_OK;
+  if (!send_short(CMD_ACK)) return telling.aborted();
+  return SilentResult{};
 }

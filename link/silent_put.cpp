@@ -10,11 +10,9 @@
 
 #include "files/groupfile.h"
 #include "files/send_conversion.h"
-#include "link/shown_name.h"
 #include "link/silent.h"
 #include "link/silent_exchange.h"
 #include "link/wire.h"
-#include "platform/console.h"
 #include "platform/hardware.h"
 #include "userint/userint.h"
 
@@ -27,145 +25,168 @@ struct Offered {
   uint8_t type = 0;
   uint16_t varlen = 0;
   std::vector<unsigned char> data;  // the data packet's data: four zeros and the L variable bytes
+
+  report::Variable variable() const { return variable_of(name, type, varlen); }
 };
 
-void say_name(const char* before, const std::string& name, const char* after) {
-  cprintf("%s", before);
-  cprint_name(name.data(), name.size());
-  cprintf("%s", after);
+// What the reading of a maker's file left out or found doubtful.
+Telling* converter_listener = nullptr;
+void hear_converter(const char* line) {
+  if (converter_listener) converter_listener->tell(report::EventKind::variable_skipped, {}, line);
 }
 
-// What the reading of a maker's file left out or found doubtful.
-void to_status_window(const char* line) { cprintf("    %s\n\r", line); }
-
-// Reads every variable the file holds, as a send walks it. False (with its
-// line) when the file cannot be read at all.
-bool read_offered(const char* filename, std::vector<Offered>& offered) {
+// Reads every variable the file holds, as a send walks it; what cannot be
+// sent of it is told as skipped. A result that failed when the file cannot
+// be read at all.
+SilentResult read_offered(Telling& telling, const char* filename, std::vector<Offered>& offered) {
   std::FILE* in = open_group_file(filename);
-  if (in) in = files::maker_file_as_group_file(in, to_status_window);
-  if (!in) {
-    cprintf("    Cannot open \"%s\"\r\n", filename);
-    return false;
-  }
+  converter_listener = &telling;
+  if (in) in = files::maker_file_as_group_file(in, hear_converter);
+  converter_listener = nullptr;
+  if (!in) return telling.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {}, "cannot be opened");
   char description[GROUP_DESCRIPTION_LENGTH + 1];
   uint16_t left = 0;
   if (!read_signature(in) || !read_description(in, description) || !read_bytecount(in, &left)) {
     std::fclose(in);
-    cprintf("    \"%s\" is not a file of variables\r\n", filename);
-    return false;
+    return telling.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {}, "not a file of variables");
   }
   while (left > 0) {
     tEntry entry{};
     const GroupResult result = read_entry_header(in, left, &entry);
     if (result == GROUP_BEYOND_COUNT || result == GROUP_TRUNCATED) {
-      cprintf("    %s\r\n", group_result_text(result));
+      telling.tell(report::EventKind::variable_skipped, {}, group_result_text(result));
       break;
     }
     const uint32_t entry_bytes = uint32_t(entry.name_length) + 8 + entry.varlen;
     if (entry_bytes > left) {
-      cprintf("    %s\r\n", group_result_text(GROUP_BEYOND_COUNT));
+      telling.tell(report::EventKind::variable_skipped, {}, group_result_text(GROUP_BEYOND_COUNT));
       break;
     }
     left = uint16_t(left - entry_bytes);
     if (result != GROUP_OK) {
-      say_name("  skipping \"", entry.name, "\": ");
-      cprintf("%s\r\n", group_result_text(result));
+      telling.tell(report::EventKind::variable_skipped, variable_of(entry.name, entry.datatype, entry.varlen),
+                   group_result_text(result));
       continue;
     }
     Offered o{entry.name, entry.datatype, entry.varlen, std::vector<unsigned char>(entry.varlen + 5u, 0)};
     o.data[4] = size_word_high(entry.varlen);
     if (!read_variable_bytes(in, entry.varlen, o.data.data() + 5)) {
-      cprintf("    %s\r\n", group_result_text(GROUP_TRUNCATED));
+      telling.tell(report::EventKind::variable_skipped, o.variable(), group_result_text(GROUP_TRUNCATED));
       break;
     }
     o.data.resize(entry.varlen + 4u);
     offered.push_back(std::move(o));
   }
   std::fclose(in);
-  return true;
-}
-
-const SilentVariable* listed(const SilentDirectory& directory, const std::string& name) {
-  const std::string path = full_path(name);
-  for (const SilentVariable& v : directory.variables) {
-    if (v.path() == path) return &v;
-  }
-  return nullptr;
+  return SilentResult{};
 }
 
 // The overwrite rule and the room, against the directory.
-SilentResult check(const SilentDirectory& directory, const std::vector<Offered>& offered, bool force) {
+SilentResult check(Telling& telling, const SilentDirectory& directory, const std::vector<Offered>& offered,
+                   bool force) {
   uint64_t needed = 0;
   uint64_t given_back = 0;
-  bool exists = false;
+  std::string there;  // the paths of those already on the calculator
+  unsigned exist = 0;
   for (const Offered& o : offered) {
     needed += o.varlen;
-    const SilentVariable* old = listed(directory, o.name);
+    const SilentVariable* old = directory.find(o.name);
     if (!old) continue;
     given_back += old->size;
     if (!force) {
-      say_name("    \"", full_path(o.name), "\" is already on the calculator: not replaced without force\r\n");
-      exists = true;
+      telling.tell(report::EventKind::variable_exists, o.variable());
+      there += (exist++ ? ", " : "") + silent_path(o.name);
     }
   }
-  if (exists) return SILENT_EXISTS;
-  if (needed > directory.free_bytes + given_back) {
-    cprintf("    Not enough free memory on the calculator: %llu bytes needed, %lu free\r\n",
-            static_cast<unsigned long long>(needed - (needed < given_back ? needed : given_back)),
-            static_cast<unsigned long>(directory.free_bytes));
-    return SILENT_NO_ROOM;
+  if (exist > 0) {
+    SilentResult result;
+    result.kind = SILENT_EXISTS;
+    result.message = there + (exist == 1 ? " is" : " are") + " already on the calculator: not replaced without force";
+    return result;
   }
-  return SILENT_OK;
+  if (needed > directory.free_bytes + given_back) {
+    char message[128];
+    std::snprintf(message, sizeof message, "not enough free memory on the calculator: %llu bytes needed, %lu free",
+                  static_cast<unsigned long long>(needed - (needed < given_back ? needed : given_back)),
+                  static_cast<unsigned long>(directory.free_bytes));
+    return telling.failed(SILENT_NO_ROOM, report::EventKind::no_room, {}, message);
+  }
+  return SilentResult{};
 }
 
-SilentResult send_one(const Offered& o) {
-  if (!send_header(CMD_RTS, o.varlen, o.type, o.name)) return aborted();
+SilentResult send_one(Telling& telling, const Offered& o) {
+  const report::Variable variable = o.variable();
+  telling.tell(report::EventKind::variable_announced, variable);
+  if (!send_header(CMD_RTS, o.varlen, o.type, o.name)) return telling.aborted(variable);
   Reply reply;
-  if (!read_ack(reply)) return abortcode ? aborted() : bad_answer(reply);
-  if (!read_past_acks(reply)) return aborted();
+  if (!read_ack(reply)) return abortcode ? telling.aborted(variable) : telling.bad_answer(reply, variable);
+  if (!read_past_acks(reply)) return telling.aborted(variable);
   if (reply.command() == CMD_SKIP) {
-    if (!send_short(CMD_ACK)) return aborted();
-    say_name("    The calculator refused \"", o.name, "\" (its memory is full)\r\n");
-    return SILENT_REFUSED;
+    if (!send_short(CMD_ACK)) return telling.aborted(variable);
+    return telling.failed(SILENT_REFUSED, report::EventKind::variable_refused, variable,
+                          silent_path(o.name) + " refused by the calculator (its memory is full)");
   }
-  if (reply.command() == CMD_CHECKSUM_ERROR) return checksum_error(o.name);
-  if (reply.command() != CMD_ASKFORDATA) return bad_answer(reply);
-  if (!send_short(CMD_ACK)) return aborted();
+  if (reply.command() == CMD_CHECKSUM_ERROR) return telling.damaged(variable, silent_path(o.name), true);
+  if (reply.command() != CMD_ASKFORDATA) return telling.bad_answer(reply, variable);
+  if (!send_short(CMD_ACK)) return telling.aborted(variable);
   uint16_t sum = 0;
   for (unsigned char b : o.data) sum = uint16_t(sum + b);
   tPacket packet{PC_ID, CMD_DATA, uint16_t(o.data.size()), const_cast<unsigned char*>(o.data.data()), sum};
   send_packet(&packet);
-  if (abortcode) return aborted();
-  if (!read(reply)) return aborted();
-  if (reply.command() == CMD_CHECKSUM_ERROR) return checksum_error(o.name);
-  if (reply.command() != CMD_ACK) return bad_answer(reply);
-  return SILENT_OK;
+  if (abortcode) return telling.aborted(variable);
+  if (!read(reply)) return telling.aborted(variable);
+  if (reply.command() == CMD_CHECKSUM_ERROR) return telling.damaged(variable, silent_path(o.name), true);
+  if (reply.command() != CMD_ACK) return telling.bad_answer(reply, variable);
+  telling.tell(report::EventKind::variable_sent, variable);
+  return SilentResult{};
+}
+
+// What a send moves once the directory is read: each header and data packet.
+uint64_t packet_bytes_of(const std::vector<Offered>& offered) {
+  uint64_t total = 0;
+  for (const Offered& o : offered) total += header_bytes(o.name) + o.data.size();
+  return total;
+}
+
+SilentResult sent(SilentResult result, const std::vector<Offered>& offered, unsigned variables, uint64_t bytes) {
+  result.offered = unsigned(offered.size());
+  result.variables = variables;
+  result.bytes = bytes;
+  return result;
 }
 
 }  // namespace
 
-SilentResult silent_put(const char* filename, bool force) {
+SilentResult silent_put(const char* filename, bool force, report::Listener& listener) {
   abortcode = 0;
   const silent::ProgressBarCleared bar;
+  Telling telling(listener);
   std::vector<Offered> offered;
-  if (!read_offered(filename, offered)) return SILENT_FILE_FAILED;
+  SilentResult result = read_offered(telling, filename, offered);
+  if (!result.ok()) return result;
   SilentDirectory directory;
-  SilentResult result = silent_list(directory);
-  if (result != SILENT_OK) return result;
-  result = check(directory, offered, force);
-  if (result != SILENT_OK) return result;
+  // The directory's packets are counted on their own, without a total.
+  result = silent_list(directory, telling);
+  if (!result.ok()) return sent(result, offered, 0, 0);
+  result = check(telling, directory, offered, force);
+  if (!result.ok()) return sent(result, offered, 0, 0);
 
+  telling.set_total(packet_bytes_of(offered));
   uint16_t bytes_sent = 0;
+  unsigned variables = 0;
+  uint64_t bytes = 0;
   for (const Offered& o : offered) {
-    say_name("  sending \"", o.name, "\"\r\n");
-    result = send_one(o);
-    if (result != SILENT_OK) return result;
+    result = send_one(telling, o);
+    if (!result.ok()) return sent(result, offered, variables, bytes);
     bytes_sent = uint16_t(bytes_sent + o.varlen);
+    ++variables;
+    bytes += o.varlen;
   }
   sendeot(bytes_sent);
-  if (abortcode) return aborted();
+  if (abortcode) return sent(telling.aborted(), offered, variables, bytes);
   Reply reply;
-  if (!read_ack(reply)) return abortcode ? aborted() : bad_answer(reply);
-  cprintf("Sent %u variable%s from \"%s\"\r\n", unsigned(offered.size()), offered.size() == 1 ? "" : "s", filename);
-  return SILENT_OK;
+  if (!read_ack(reply)) {
+    return sent(abortcode ? telling.aborted() : telling.bad_answer(reply), offered, variables, bytes);
+  }
+  return sent(result, offered, variables, bytes);
 }

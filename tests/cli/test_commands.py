@@ -21,8 +21,8 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import calcwire_testing  # noqa: E402
-from calcwire_testing import (LIMIT, PROGRAM_TYPE, Calculator, Started, pc_pulls_a_line, program_file,  # noqa: E402
-                              write_file)
+from calcwire_testing import (LIMIT, PROGRAM_TYPE, Calculator, Started, group_file, pc_pulls_a_line,  # noqa: E402
+                              program_bytes, program_file, screen_text_in, write_file)
 
 CALCWIRE = os.path.abspath(sys.argv[1])
 VCALC = os.path.abspath(sys.argv[2])
@@ -171,12 +171,15 @@ class VirtualCalculatorTest(Directory):
 
         fetched = run("get", name, "--port", "virtual", cwd=self.dir)  # default: the current directory
         self.assertEqual(fetched.returncode, 0, fetched.stderr)
-        self.assertIn('  receiving "main\\' + name + '"', fetched.stderr)
+        size = "(%d bytes)" % string["size"]
+        self.assertEqual(fetched.stderr.splitlines(), ["fetching main\\%s %s" % (name, size),
+                                                       "fetched 1 variable %s into %s.92s" % (size, name)])
         out = self.path("out")
         os.mkdir(out)
         self.assertEqual(run("get", name, "-o", out, "--port", "virtual").returncode, 0)
         single = self.path("one.92s")
-        self.assertEqual(run("get", name, "-o", single, "--port", "virtual", "-q").returncode, 0)
+        quiet = run("get", name, "-o", single, "--port", "virtual", "-q")
+        self.assertEqual((quiet.returncode, quiet.stderr), (0, ""))
         for path in (self.path(name + ".92s"), os.path.join(out, name + ".92s"), single):
             with open(path, "rb") as f:
                 self.assertEqual(f.read(), held, path)
@@ -186,14 +189,36 @@ class VirtualCalculatorTest(Directory):
         self.assertIn(single + ": exists; --force replaces it", again.stderr)
         self.assertEqual(run("get", name, "-o", single, "--port", "virtual", "--force").returncode, 0)
 
-        refused = run("put", single, "--port", "virtual")
-        self.assertEqual(refused.returncode, 1)
-        self.assertEqual(refused.stderr.splitlines(),
-                         ["calcwire: " + single + ': "main\\' + name + '" is already on the calculator: '
-                          "not replaced without force"])
+        for quiet in ([], ["-q"]):
+            refused = run("put", single, "--port", "virtual", *quiet)
+            self.assertEqual(refused.returncode, 1)
+            self.assertEqual(refused.stderr.splitlines(),
+                             ["calcwire: " + single + ": main\\" + name + " is already on the calculator: "
+                              "not replaced without force"])
         replaced = run("put", single, "--port", "virtual", "--force")
         self.assertEqual(replaced.returncode, 0, replaced.stderr)
-        self.assertIn('Sent 1 variable from "' + single + '"', replaced.stderr)
+        self.assertEqual(replaced.stderr.splitlines(), ["sending main\\%s %s" % (name, size),
+                                                        "sent 1 variable %s from %s" % (size, single)])
+        self.assertEqual(run("put", single, "--port", "virtual", "--force", "-q").stderr, "")
+
+    def test_a_fetch_into_one_file_and_into_a_directory_close_with_what_they_wrote(self):
+        listing = json.loads(run("ls", "--port", "virtual", "--json").stdout)
+        sizes = {v["folder"] + "\\" + v["name"]: v["size"] for v in listing["variables"]}
+        both = self.path("both.92g")
+        fetched = run("get", "hello", "work\\todo", "-o", both, "--port", "virtual")
+        self.assertEqual(fetched.returncode, 0, fetched.stderr)
+        total = sizes["main\\hello"] + sizes["work\\todo"]
+        self.assertEqual(fetched.stderr.splitlines()[-1], "fetched 2 variables (%d bytes) into %s" % (total, both))
+        self.assertEqual(len(fetched.stderr.splitlines()), 3, fetched.stderr)
+        self.assertIsNone(screen_text_in(fetched.stderr), fetched.stderr)
+        out = self.path("out")
+        os.mkdir(out)
+        into = run("get", "hello", "work\\todo", "-o", out + "/", "--port", "virtual")
+        self.assertEqual(into.returncode, 0, into.stderr)
+        closing = [line for line in into.stderr.splitlines() if line.startswith("fetched")]
+        self.assertEqual(closing, ["fetched 1 variable (%d bytes) into %s/hello.92s" % (sizes["main\\hello"], out),
+                                   "fetched 1 variable (%d bytes) into %s/work.todo.92s" % (sizes["work\\todo"], out)])
+        self.assertIsNone(screen_text_in(into.stderr), into.stderr)
 
     def test_get_of_a_missing_name_writes_nothing(self):
         for out in ("x.92g", "x.92@", "dir"):
@@ -419,20 +444,23 @@ class CableTest(Directory):
         result = run("put", big, "--port", port)
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
-        self.assertIn(big + ": Not enough free memory on the calculator", result.stderr)
+        self.assertEqual(result.stderr, "calcwire: " + big + ": not enough free memory on the calculator: "
+                                        "2002 bytes needed, 1000 free\n")
         self.assertEqual(json.loads(run("ls", "--port", port, "--json").stdout)["variables"], [])
 
     def test_a_put_the_calculator_refuses_or_finds_damaged_exits_1(self):
         group = self.path("one.92@")
-        write_file(group, program_file("one", 40))
-        for fault, reason in (("--refuse-all", 'The calculator refused "one"'),
-                              ("--checksum-error", 'Checksum error in "one"')):
-            calculator, port = self.start_calculator("--empty", fault)
+        write_file(group, group_file([("one", program_bytes(40)), ("two", program_bytes(50))]))
+        for fault, closing in (
+                (["--refuse-all"], "main\\one refused by the calculator (its memory is full)"),
+                (["--refuse", "two"], "sent 1 of 2 variables; main\\two refused by the calculator (its memory is full)"),
+                (["--checksum-error"], "the calculator received main\\one damaged (checksum error)")):
+            calculator, port = self.start_calculator("--empty", *fault)
             result = run("put", group, "--port", port)
             self.assertEqual(result.returncode, 1, (fault, result.stderr))
-            errors = [line for line in result.stderr.splitlines() if line.startswith("calcwire: ")]
-            self.assertEqual(len(errors), 1, (fault, result.stderr))
-            self.assertIn(group + ": " + reason, errors[0])
+            self.assertEqual(result.stderr.splitlines()[-1], "calcwire: " + group + ": " + closing)
+            self.assertEqual(len([line for line in result.stderr.splitlines() if line.startswith("calcwire:")]), 1)
+            self.assertIsNone(screen_text_in(result.stderr), result.stderr)
             calculator.stop()
             if os.path.exists(self.path("cable")):
                 os.remove(self.path("cable"))
@@ -457,9 +485,12 @@ class CableTest(Directory):
         out = self.path("out")
         os.mkdir(out)
         with Started(CALCWIRE, "get", "big", "-o", out, "--port", port) as get:
-            get.wait_for_line("receiving")
+            get.wait_for_line("fetching main\\big")
             get.send_signal(signal.SIGINT)
-            self.assertEqual(get.finish()[0], 130)
+            code, said = get.finish()
+            self.assertEqual(code, 130)
+        self.assertEqual(said.splitlines()[-1], "calcwire: %s/big.92p: aborted: the link is released" % out)
+        self.assertIsNone(screen_text_in(said), said)
         self.assertEqual(os.listdir(out), [])
         result = run("get", "big", "-o", out, "--port", port)
         self.assertEqual(result.returncode, 0, result.stderr)

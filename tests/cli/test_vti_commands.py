@@ -177,7 +177,7 @@ class VirtualLinkTest(Directory):
         out = self.path("out")
         os.mkdir(out)
         with Started(CALCWIRE, "get", "big", "-o", out, "--port", calculator.port) as get:
-            get.wait_for_line("receiving")
+            get.wait_for_line("fetching main\\big")
             get.send_signal(signal.SIGINT)
             code, said = get.finish()
             self.assertEqual(code, 130, said)

@@ -1,7 +1,7 @@
 """The command line's progress line in a real terminal: `calcwire send` of a
 large file to the virtual TI-92 draws one line, redrawn in place, that ends
-with every byte of the total it announced, the speed and the time left; so
-does a silent `calcwire get` of two variables into one file.
+with every byte of the total it announced, the speed and the time left
+(the silent commands' lines: test_cli_silent_progress.py).
 
     test_cli_progress.py CALCWIRE
 """
@@ -22,23 +22,6 @@ CONTENT_BYTES = 20000
 LINE = re.compile(r"  ([\d.]+ K?B) of ([\d.]+ K?B)  [\d.]+ K?B/s  \d+:\d\d left")
 
 
-def test_get(program):
-    term = TerminalSession(program, ["get", "demo", "hello", "-o", "both.92g", "--port", "virtual"])
-    try:
-        with term:
-            result = term.wait_for_exit(limit=120)
-            screen = term.screen()
-            assert result.exit_code == 0, screen
-            lines = [line for line in screen.splitlines() if " of " in line]
-            assert len(lines) == 1, screen
-            match = LINE.fullmatch(lines[0].rstrip())
-            assert match, lines[0]
-            assert match.group(1) == match.group(2), "the line does not end at its total: " + lines[0]
-            assert 'Fetched 2 variables into "both.92g"' in screen, screen
-    finally:
-        term.close()
-
-
 def test(program):
     term = TerminalSession(program, ["send", "big.92@", "--port", "virtual"])
     try:
@@ -56,7 +39,6 @@ def test(program):
             assert 'sending "big3"' in screen, screen
     finally:
         term.close()
-    test_get(program)
 
 
 if __name__ == "__main__":

@@ -28,6 +28,7 @@
 #include "tests/faults/esc_at_bit.h"
 #include "tests/faults/ti92_link.h"
 #include "tests/fuzz/stall_watch.h"
+#include "tests/link/silent_report.h"
 #include "tests/support/key_waits.h"
 #include "tests/support/lpt1.h"
 #include "tests/support/temp_dir.h"
@@ -93,20 +94,26 @@ class SilentAbortTest : public EscOnEitherLinkTest<AbortPoint> {
   std::string hello_file() {
     // A group file of the sample, from a clean fetch.
     const std::string name = file("HELLO.92@");
-    EXPECT_EQ(silent_get({"hello"}, name.c_str(), "silent"), SILENT_OK);
+    EXPECT_EQ(silent_get({"hello"}, name.c_str(), "silent").kind, SILENT_OK);
     return name;
   }
-  SilentResult run() {
+  SilentKind run() {
+    heard = test::RecordingListener{};
     SilentDirectory directory;
+    SilentResult result;
     switch (point().dialogue) {
       case Dialogue::kList:
-        return silent_list(directory);
+        result = silent_list(directory, heard);
+        break;
       case Dialogue::kGet:
-        return silent_get({"hello"}, file("GOT.92@").c_str(), "silent");
+        result = silent_get({"hello"}, file("GOT.92@").c_str(), "silent", heard);
+        break;
       case Dialogue::kPut:
-        return silent_put(file("HELLO.92@").c_str(), false);
+        result = silent_put(file("HELLO.92@").c_str(), false, heard);
+        break;
     }
-    return SILENT_BAD_ANSWER;
+    message = result.message;
+    return result.kind;
   }
 
   void expect_lines_released() {
@@ -115,7 +122,18 @@ class SilentAbortTest : public EscOnEitherLinkTest<AbortPoint> {
     EXPECT_EQ(platform::headless::pending_keys(), 0u) << "the ESC was not taken";
   }
 
+  test::RecordingListener heard;
+  std::string message;  // of the last run
 };
+
+// ESC ends a dialogue with one event, the last it tells, and nothing on the screen.
+void expect_told_aborted(const test::RecordingListener& heard, const std::string& message) {
+  EXPECT_EQ(message, "aborted: the link is released");
+  EXPECT_EQ(test::times_told(heard, report::EventKind::aborted), 1);
+  ASSERT_FALSE(heard.events().empty());
+  EXPECT_EQ(heard.events().back().kind, report::EventKind::aborted);
+  EXPECT_TRUE(test::nothing_printed()) << test::screen_text();
+}
 
 TEST_P(SilentAbortTest, TheLinkIsLetGoNoFileIsLeftAndTheSameDialogueAtOnceRunsClean) {
   if (point().dialogue == Dialogue::kPut) {
@@ -130,7 +148,7 @@ TEST_P(SilentAbortTest, TheLinkIsLetGoNoFileIsLeftAndTheSameDialogueAtOnceRunsCl
   EXPECT_EQ(run(), SILENT_ABORTED);
 
   expect_lines_released();
-  EXPECT_TRUE(test::screen_contains("    Aborted: the link is released")) << test::screen_text();
+  expect_told_aborted(heard, message);
   EXPECT_FALSE(fs::exists(file("GOT.92@")));
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();
@@ -213,24 +231,25 @@ class SilentCalculatorTest : public ::testing::TestWithParam<std::tuple<Dialogue
 
 TEST_P(SilentCalculatorTest, GoneSilentTheDialogueEndsOnEscWithNothingWritten) {
   const std::string group = dir.file("HELLO.92@");
-  ASSERT_EQ(silent_get({"hello"}, group.c_str(), "silent"), SILENT_OK);
+  ASSERT_EQ(silent_get({"hello"}, group.c_str(), "silent").kind, SILENT_OK);
   const std::string got = dir.file("GOT.92@");
   SilentDirectory directory;
-  SilentResult result = SILENT_OK;
+  SilentResult result;
+  test::RecordingListener heard;
   switch (std::get<0>(GetParam())) {
     case Dialogue::kList:
-      result = silent_list(directory);
+      result = silent_list(directory, heard);
       break;
     case Dialogue::kGet:
-      result = silent_get({"hello"}, got.c_str(), "silent");
+      result = silent_get({"hello"}, got.c_str(), "silent", heard);
       break;
     case Dialogue::kPut:
-      result = silent_put(group.c_str(), true);
+      result = silent_put(group.c_str(), true, heard);
       break;
   }
-  EXPECT_EQ(result, SILENT_ABORTED);
+  EXPECT_EQ(result.kind, SILENT_ABORTED);
   EXPECT_GE(user->escapes(), 1);
-  EXPECT_TRUE(test::screen_contains("    Aborted: the link is released")) << test::screen_text();
+  expect_told_aborted(heard, result.message);
   EXPECT_FALSE(fs::exists(got));
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/status_lines.h"
 #include "link/silent.h"
 #include "tests/faults/vti_fixtures.h"
+#include "tests/link/silent_report.h"
 #include "tests/support/key_waits.h"
 
 namespace faults {
@@ -42,14 +42,14 @@ std::vector<std::string> every_path() {
 
 class VtiSilentTest : public VtiLinkTest {
  protected:
-  SilentResult list(SilentDirectory& directory) { return silent_list(directory); }
-  SilentResult get(const std::vector<std::string>& names, const std::string& file) {
-    return silent_get(names, file.c_str(), "vti silent");
+  SilentKind list(SilentDirectory& directory) { return silent_list(directory).kind; }
+  SilentKind get(const std::vector<std::string>& names, const std::string& file) {
+    return silent_get(names, file.c_str(), "vti silent").kind;
   }
   // A group file of every sample, fetched silently over two wires.
   std::string samples_file() {
     plug_in_two_wire(all_samples());
-    EXPECT_EQ(get(every_path(), "SAMPLES.92@"), SILENT_OK) << test::screen_text();
+    EXPECT_EQ(get(every_path(), "SAMPLES.92@"), SILENT_OK);
     return "SAMPLES.92@";
   }
 };
@@ -57,15 +57,15 @@ class VtiSilentTest : public VtiLinkTest {
 TEST_F(VtiSilentTest, TheDirectoryIsTheSameAsOverTwoWires) {
   plug_in_two_wire(all_samples());
   SilentDirectory over_wire;
-  ASSERT_EQ(list(over_wire), SILENT_OK) << test::screen_text();
+  ASSERT_EQ(list(over_wire), SILENT_OK);
   plug_in_vti(all_samples());
   SilentDirectory over_vti;
-  ASSERT_EQ(list(over_vti), SILENT_OK) << test::screen_text();
+  ASSERT_EQ(list(over_vti), SILENT_OK);
   ASSERT_GT(over_wire.variables.size(), 1u);
   EXPECT_EQ(entries_of(over_vti), entries_of(over_wire));
   // Asked again on the same link, the calculator says the same.
   SilentDirectory again;
-  ASSERT_EQ(list(again), SILENT_OK) << test::screen_text();
+  ASSERT_EQ(list(again), SILENT_OK);
   EXPECT_EQ(entries_of(again), entries_of(over_wire));
 }
 
@@ -75,12 +75,12 @@ TEST_F(VtiSilentTest, FetchedFilesAreTheSameByteForByteAsOverTwoWires) {
   const std::vector<std::vector<std::string>> fetches = {{"hello"}, {"work\\todo"}, {"mat", "main\\demo"}, every_path()};
   plug_in_two_wire(all_samples());
   for (std::size_t i = 0; i < fetches.size(); ++i) {
-    ASSERT_EQ(get(fetches[i], "WIRE" + std::to_string(i) + ".92@"), SILENT_OK) << test::screen_text();
+    ASSERT_EQ(get(fetches[i], "WIRE" + std::to_string(i) + ".92@"), SILENT_OK);
   }
   plug_in_vti(all_samples());
   for (std::size_t i = 0; i < fetches.size(); ++i) {
     const std::string name = std::to_string(i) + ".92@";
-    ASSERT_EQ(get(fetches[i], "VTI" + name), SILENT_OK) << test::screen_text();
+    ASSERT_EQ(get(fetches[i], "VTI" + name), SILENT_OK);
     EXPECT_FALSE(test::file_bytes("WIRE" + name).empty());
     EXPECT_EQ(test::file_bytes("VTI" + name), test::file_bytes("WIRE" + name)) << fetches[i].front();
   }
@@ -90,10 +90,10 @@ TEST_F(VtiSilentTest, AMissingNameFailsAsOverTwoWiresAndLeavesNoFile) {
   plug_in_two_wire(all_samples());
   ASSERT_EQ(get({"hello", "nosuch"}, "WIRE.92@"), SILENT_MISSING);
   plug_in_vti(all_samples());
-  EXPECT_EQ(get({"hello", "nosuch"}, "VTI.92@"), SILENT_MISSING) << test::screen_text();
+  EXPECT_EQ(get({"hello", "nosuch"}, "VTI.92@"), SILENT_MISSING);
   EXPECT_FALSE(fs::exists("VTI.92@"));
   // The link is fine for the next dialogue.
-  EXPECT_EQ(get({"hello"}, "VTI.92@"), SILENT_OK) << test::screen_text();
+  EXPECT_EQ(get({"hello"}, "VTI.92@"), SILENT_OK);
 }
 
 // A send into a memory, with or without force: what the calculator holds
@@ -102,7 +102,7 @@ struct PutCase {
   std::string what;
   bool samples_there;  // the memory holds every sample already, each changed
   bool force;
-  SilentResult result;
+  SilentKind result;
 };
 void PrintTo(const PutCase& c, std::ostream* os) { *os << c.what; }
 
@@ -124,10 +124,10 @@ class VtiPutTest : public VtiSilentTest, public ::testing::WithParamInterface<Pu
 TEST_P(VtiPutTest, TheCalculatorHoldsTheSameVariablesAsOverTwoWires) {
   const std::string file = samples_file();
   vcalc::Ti92* wire_calc = plug_in_two_wire(starting_memory(GetParam()));
-  ASSERT_EQ(silent_put(file.c_str(), GetParam().force), GetParam().result) << test::screen_text();
+  ASSERT_EQ(silent_put(file.c_str(), GetParam().force).kind, GetParam().result);
   const auto over_wire = contents_of(wire_calc->memory());
   plug_in_vti(starting_memory(GetParam()));
-  EXPECT_EQ(silent_put(file.c_str(), GetParam().force), GetParam().result) << test::screen_text();
+  EXPECT_EQ(silent_put(file.c_str(), GetParam().force).kind, GetParam().result);
   calc->switch_off();
   ASSERT_FALSE(over_wire.empty());
   EXPECT_EQ(contents_of(calc->ti92().memory()), over_wire);
@@ -149,32 +149,36 @@ struct FetchStrike {
 };
 void PrintTo(const FetchStrike& s, std::ostream* os) { *os << s.what; }
 
-class VtiFetchStrikeTest : public VtiLinkTest, public ::testing::WithParamInterface<FetchStrike> {
- protected:
-  // The link's own lines (checksum error, broken cable), as the full-screen program shows them.
-  StatusLines status_lines;
-  report::Listening listening{status_lines};
-};
+class VtiFetchStrikeTest : public VtiLinkTest, public ::testing::WithParamInterface<FetchStrike> {};
 
 TEST_P(VtiFetchStrikeTest, NothingIsLeftAndAFetchAfterItRunsClean) {
   plug_in_process();
-  ASSERT_EQ(silent_get({"hello"}, "CLEAN.92@", "vti silent"), SILENT_OK) << test::screen_text();
+  ASSERT_EQ(silent_get({"hello"}, "CLEAN.92@", "vti silent").kind, SILENT_OK);
   const std::vector<uint8_t> clean = test::file_bytes("CLEAN.92@");
   ASSERT_FALSE(clean.empty());
   Cls();
   link->arm(GetParam().byte, GetParam().hand);
-  EXPECT_EQ(silent_get({"hello"}, "ABORTED.92@", "vti silent"), SILENT_ABORTED) << test::screen_text();
+  test::RecordingListener heard;
+  const SilentResult result = silent_get({"hello"}, "ABORTED.92@", "vti silent", heard);
   EXPECT_TRUE(link->struck()) << "the fetch ended before the chosen byte";
-  const bool broken = GetParam().hand == WatchedByteCable::Hand::kBreak;
-  EXPECT_TRUE(test::screen_contains(broken ? "    LINK ERROR: vti:1: the cable went away"
-                                           : "    Aborted: the link is released"))
-      << test::screen_text();
+  if (GetParam().hand == WatchedByteCable::Hand::kBreak) {
+    EXPECT_EQ(result.kind, SILENT_LINK_LOST);
+    EXPECT_EQ(result.message, "link lost: vti:1: the cable went away");
+    EXPECT_EQ(test::first_told(heard, report::EventKind::link_lost).detail, "vti:1: the cable went away");
+    EXPECT_EQ(test::times_told(heard, report::EventKind::aborted), 0);
+  } else {
+    EXPECT_EQ(result.kind, SILENT_ABORTED);
+    EXPECT_EQ(result.message, "aborted: the link is released");
+    EXPECT_EQ(test::times_told(heard, report::EventKind::aborted), 1);
+    EXPECT_EQ(test::times_told(heard, report::EventKind::link_lost), 0);
+  }
+  EXPECT_TRUE(test::nothing_printed()) << test::screen_text();
   EXPECT_EQ(platform::headless::pending_keys(), 0u) << "the ESC was not taken";
   EXPECT_FALSE(fs::exists("ABORTED.92@"));
   for (const auto& entry : fs::directory_iterator(fs::current_path())) {
     EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();
   }
-  EXPECT_EQ(silent_get({"hello"}, "AGAIN.92@", "vti silent"), SILENT_OK) << test::screen_text();
+  EXPECT_EQ(silent_get({"hello"}, "AGAIN.92@", "vti silent").kind, SILENT_OK);
   EXPECT_EQ(test::file_bytes("AGAIN.92@"), clean);
 }
 

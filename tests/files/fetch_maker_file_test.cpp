@@ -9,6 +9,7 @@
 #include "files/ti_file.h"
 #include "link/silent.h"
 #include "platform/console.h"
+#include "tests/link/recording_listener.h"
 #include "tests/link/transfer_fixture.h"
 #include "vcalc/samples.h"
 #include "vcalc/ti92.h"
@@ -39,7 +40,7 @@ class FetchMakerFileTest : public ::testing::Test {
 
 TEST_F(FetchMakerFileTest, AGroupOfTheMakerKeepsEachVariableInItsFolder) {
   const std::string target = dir.file("BOTH.92g");
-  ASSERT_EQ(silent_get({"hello", "work\\todo"}, target.c_str(), "fetched"), SILENT_OK) << test::screen_text();
+  ASSERT_EQ(silent_get({"hello", "work\\todo"}, target.c_str(), "fetched").kind, SILENT_OK);
 
   const files::TiFile file = read_back(target);
   ASSERT_EQ(file.variables.size(), 2u);
@@ -53,7 +54,7 @@ TEST_F(FetchMakerFileTest, AGroupOfTheMakerKeepsEachVariableInItsFolder) {
 
 TEST_F(FetchMakerFileTest, OneVariableGoesIntoTheFileOfItsType) {
   const std::string target = dir.file("demo.92p");
-  ASSERT_EQ(silent_get({"demo"}, target.c_str(), "fetched"), SILENT_OK) << test::screen_text();
+  ASSERT_EQ(silent_get({"demo"}, target.c_str(), "fetched").kind, SILENT_OK);
 
   const files::TiFile file = read_back(target);
   ASSERT_EQ(file.variables.size(), 1u);
@@ -68,15 +69,18 @@ TEST_F(FetchMakerFileTest, ASingleFileCannotHoldSeveralVariablesOrAnotherTypeAnd
     const char* file;
   };
   for (const Case& c : {Case{{"hello", "poly"}, "two.92s"}, Case{{"hello"}, "hello.92p"}}) {
-    EXPECT_EQ(silent_get(c.names, dir.file(c.file).c_str(), "fetched"), SILENT_FILE_FAILED) << c.file;
+    test::RecordingListener heard;
+    const SilentResult result = silent_get(c.names, dir.file(c.file).c_str(), "fetched", heard);
+    EXPECT_EQ(result.kind, SILENT_FILE_FAILED) << c.file;
+    EXPECT_EQ(result.message, "A file of this extension holds one variable of its type: use a .92g or a .92@");
+    EXPECT_EQ(heard.kinds().back(), report::EventKind::file_failed) << c.file;
     EXPECT_TRUE(test::names_in(dir.path()).empty()) << c.file;
   }
-  EXPECT_TRUE(test::screen_contains("    A file of this extension holds one variable of its type")) << test::screen_text();
 }
 
 TEST_F(FetchMakerFileTest, AGroupFileNameStillGetsTheGroupFile) {
   const std::string target = dir.file("PLAIN.92@");
-  ASSERT_EQ(silent_get({"hello"}, target.c_str(), "fetched"), SILENT_OK);
+  ASSERT_EQ(silent_get({"hello"}, target.c_str(), "fetched").kind, SILENT_OK);
   const std::vector<uint8_t> bytes = test::file_bytes(target);
   ASSERT_GE(bytes.size(), 8u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "**TI92**");

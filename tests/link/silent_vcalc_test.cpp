@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/control.h"
 #include "platform/lpt/cable_device.h"
+#include "tests/link/silent_report.h"
 #include "tests/link/transfer_fixture.h"
 #include "tests/lpt/vcalc_tool.h"
 #include "tests/support/lpt1.h"
@@ -62,17 +63,19 @@ class SilentVcalcTest : public ::testing::Test {
   }
   SilentResult get(const std::vector<std::string>& names) {
     const std::string description = test::description();
-    return silent_get(names, dir.file("GOT.92@").c_str(), description.c_str());
+    return silent_get(names, dir.file("GOT.92@").c_str(), description.c_str(), heard);
   }
+  SilentResult put(const std::string& file, bool force) { return silent_put(file.c_str(), force, heard); }
 
   test::TempDir dir;
+  test::RecordingListener heard;
   std::unique_ptr<lpt_test::VcalcTool> tool;
 };
 
 TEST_F(SilentVcalcTest, AnEmptyMemoryListsMainAloneAndTheCapacityFree) {
   start({"--empty", "--capacity", "5000"});
   SilentDirectory directory;
-  EXPECT_EQ(silent_list(directory), SILENT_OK);
+  EXPECT_EQ(silent_list(directory).kind, SILENT_OK);
   EXPECT_EQ(directory.folders, std::vector<std::string>{"main"});
   EXPECT_TRUE(directory.variables.empty());
   EXPECT_EQ(directory.free_bytes, 5000u);
@@ -82,7 +85,7 @@ TEST_F(SilentVcalcTest, AnEmptyMemoryListsMainAloneAndTheCapacityFree) {
 TEST_F(SilentVcalcTest, TheSampleMemoryListsBothFoldersAndEveryVariable) {
   start({});
   SilentDirectory directory;
-  ASSERT_EQ(silent_list(directory), SILENT_OK);
+  ASSERT_EQ(silent_list(directory).kind, SILENT_OK);
   const vcalc::Memory samples = vcalc::sample_memory();
   EXPECT_EQ(directory.folders, (std::vector<std::string>{"main", "work"}));
   EXPECT_EQ(directory.free_bytes, samples.free_bytes());
@@ -96,8 +99,14 @@ TEST_F(SilentVcalcTest, TheSampleMemoryListsBothFoldersAndEveryVariable) {
 
 TEST_F(SilentVcalcTest, FetchedVariablesAreTheBytesTheCalculatorHolds) {
   start({});
-  ASSERT_EQ(get({"hello", "work\\todo", "demo"}), SILENT_OK) << test::screen_text();
+  const SilentResult result = get({"hello", "work\\todo", "demo"});
+  ASSERT_EQ(result.kind, SILENT_OK) << result.message;
   const vcalc::Memory samples = vcalc::sample_memory();
+  EXPECT_EQ(result.variables, 3u);
+  EXPECT_EQ(result.bytes, samples.find("hello")->length() + samples.find("work\\todo")->length() +
+                              samples.find("demo")->length());
+  EXPECT_EQ(test::paths_told(heard, report::EventKind::variable_received),
+            (std::vector<std::string>{"main\\hello", "work\\todo", "main\\demo"}));
   EXPECT_EQ(test::file_bytes(dir.file("GOT.92@")),
             image_of({*samples.find("hello"), *samples.find("work\\todo"), *samples.find("demo")}));
   stop();
@@ -105,16 +114,20 @@ TEST_F(SilentVcalcTest, FetchedVariablesAreTheBytesTheCalculatorHolds) {
 
 TEST_F(SilentVcalcTest, AMissingNameLeavesNoFile) {
   start({});
-  EXPECT_EQ(get({"hello", "work\\nothere"}), SILENT_MISSING);
+  EXPECT_EQ(get({"hello", "work\\nothere"}).kind, SILENT_MISSING);
   EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string>{"cable"});
+  EXPECT_EQ(test::paths_told(heard, report::EventKind::variable_missing), std::vector<std::string>{"work\\nothere"});
   stop();
 }
 
 TEST_F(SilentVcalcTest, AnExistingVariableIsReplacedOnlyWithForce) {
   start({});
   const std::string file = group_file_of({string_variable("work\\todo", "SLEEP")});
-  EXPECT_EQ(silent_put(file.c_str(), false), SILENT_EXISTS);
-  EXPECT_EQ(silent_put(file.c_str(), true), SILENT_OK) << test::screen_text();
+  EXPECT_EQ(put(file, false).kind, SILENT_EXISTS);
+  EXPECT_EQ(test::paths_told(heard, report::EventKind::variable_exists), std::vector<std::string>{"work\\todo"});
+  const SilentResult replaced = put(file, true);
+  EXPECT_EQ(replaced.kind, SILENT_OK) << replaced.message;
+  EXPECT_EQ(test::paths_told(heard, report::EventKind::variable_sent), std::vector<std::string>{"work\\todo"});
   stop();
   EXPECT_EQ(test::file_bytes(dumped("work%5Ctodo.0C.var")), string_variable("todo", "SLEEP").bytes);
 }
@@ -122,7 +135,10 @@ TEST_F(SilentVcalcTest, AnExistingVariableIsReplacedOnlyWithForce) {
 TEST_F(SilentVcalcTest, ANewVariableArrivesWithoutForce) {
   start({"--empty"});
   const std::string file = group_file_of({string_variable("fresh", "ONE")});
-  EXPECT_EQ(silent_put(file.c_str(), false), SILENT_OK) << test::screen_text();
+  const SilentResult result = put(file, false);
+  EXPECT_EQ(result.kind, SILENT_OK) << result.message;
+  EXPECT_EQ(result.variables, 1u);
+  EXPECT_EQ(result.bytes, string_variable("fresh", "ONE").length());
   stop();
   EXPECT_EQ(test::file_bytes(dumped("fresh.0C.var")), string_variable("fresh", "ONE").bytes);
 }
@@ -130,33 +146,45 @@ TEST_F(SilentVcalcTest, ANewVariableArrivesWithoutForce) {
 TEST_F(SilentVcalcTest, ASendLargerThanTheFreeMemoryIsRefusedBeforeItMoves) {
   start({"--empty", "--capacity", "100"});
   const std::string file = group_file_of({string_variable("big", std::string(200, 'x'))});
-  EXPECT_EQ(silent_put(file.c_str(), false), SILENT_NO_ROOM);
+  const SilentResult result = put(file, false);
+  EXPECT_EQ(result.kind, SILENT_NO_ROOM);
+  EXPECT_EQ(result.message, "not enough free memory on the calculator: 205 bytes needed, 100 free");
   stop();
   EXPECT_EQ(test::names_in(dir.file("DUMP")), std::vector<std::string>{"memory.txt"});
 }
 
-TEST_F(SilentVcalcTest, RefusalAndChecksumErrorsEndTheSendInOneLine) {
+TEST_F(SilentVcalcTest, RefusalAndChecksumErrorsEndTheSendNamingTheVariable) {
   struct Case {
     std::vector<std::string> options;
-    SilentResult expected;
-    std::string line;
+    SilentKind expected;
+    report::EventKind event;
+    std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--empty", "--refuse", "fresh"}, SILENT_REFUSED, "    The calculator refused \"fresh\""},
-      {{"--empty", "--refuse-all"}, SILENT_REFUSED, "    The calculator refused \"fresh\""},
-      {{"--empty", "--checksum-error"}, SILENT_CHECKSUM_ERROR, "    Checksum error in \"fresh\""},
+      {{"--empty", "--refuse", "fresh"}, SILENT_REFUSED, report::EventKind::variable_refused,
+       "main\\fresh refused by the calculator (its memory is full)"},
+      {{"--empty", "--refuse-all"}, SILENT_REFUSED, report::EventKind::variable_refused,
+       "main\\fresh refused by the calculator (its memory is full)"},
+      {{"--empty", "--checksum-error"}, SILENT_CHECKSUM_ERROR, report::EventKind::checksum_error,
+       "the calculator received main\\fresh damaged (checksum error)"},
       // The 8 bytes fit the 20 listed free, but not with the 16 of its entry.
-      {{"--empty", "--capacity", "20"}, SILENT_REFUSED, "    The calculator refused \"fresh\" (its memory is full)"},
+      {{"--empty", "--capacity", "20"}, SILENT_REFUSED, report::EventKind::variable_refused,
+       "main\\fresh refused by the calculator (its memory is full)"},
   };
   for (const Case& c : cases) {
     clrscr();
     forget_abandoned_exchange();
+    heard = test::RecordingListener{};
     start(c.options);
     const std::string file = group_file_of({string_variable("fresh", "ONE")});
-    EXPECT_EQ(silent_put(file.c_str(), false), c.expected) << c.line;
-    EXPECT_TRUE(test::screen_contains(c.line)) << test::screen_text();
+    const SilentResult result = put(file, false);
+    EXPECT_EQ(result.kind, c.expected) << c.message;
+    EXPECT_EQ(result.message, c.message);
+    EXPECT_EQ(test::paths_told(heard, c.event), std::vector<std::string>{"main\\fresh"}) << c.message;
+    EXPECT_EQ(heard.kinds().back(), c.event) << c.message;
+    EXPECT_TRUE(test::nothing_printed()) << test::screen_text();
     stop();
-    EXPECT_EQ(test::names_in(dir.file("DUMP")), std::vector<std::string>{"memory.txt"}) << c.line;
+    EXPECT_EQ(test::names_in(dir.file("DUMP")), std::vector<std::string>{"memory.txt"}) << c.message;
     platform::attach_lpt(0, nullptr);
   }
 }

@@ -173,6 +173,10 @@ TEST(VcalcTool, RecordsAScriptsBytesOfEveryValue) {
     std::snprintf(line, sizeof line, "< %02X", byte);
     transcript.push_back(line);
   }
+  // It writes down a byte it sent once it has seen the PC let go of the last
+  // bit: the first bit of one more byte, answered, shows that it has.
+  pc_device->write_data(1);
+  ASSERT_TRUE(pc.wait_for(platform::lpt::kStatusD0High, 0));
   ASSERT_EQ(tool.terminate(), 0);
   EXPECT_EQ(record_of(dir.file("record")), as_record(transcript));
 }

@@ -117,6 +117,18 @@ def run(binary, *args, env=None, cwd=None):
                           cwd=cwd, stdin=subprocess.DEVNULL)
 
 
+def screen_text_in(said):
+    """The first line of `said` (what a command wrote to standard error, no
+    terminal) that is the full-screen program's window text and not a line of
+    the command's own: indented as the status window indents its lines, a
+    prompt for a key, or one of its exclamations. None when there is none."""
+    for line in said.splitlines():
+        lowered = line.lower()
+        if line.startswith("  ") or "press a key" in lowered or "\u00a1" in line or "variable rejected" in lowered:
+            return line
+    return None
+
+
 class Started:
     """`binary ARGS` started in the background without a terminal; a thread reads
     its standard error line by line as it comes, so that every wait for a line
