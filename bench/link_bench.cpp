@@ -35,8 +35,8 @@
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/headless.h"
-#include "platform/lpt/cable_device.h"
-#include "platform/lpt/virtual_device.h"
+#include "ports/cable_device.h"
+#include "ports/virtual_device.h"
 #include "platform/nap_schedule.h"
 #include "ticables/cable_file.h"
 #include "vcalc/script.h"
@@ -118,7 +118,7 @@ void stop_vcalc(Vcalc& v) {
 
 WireClock& attach_cable(const std::string& path) {
   std::string error;
-  auto cable = platform::lpt::CableDevice::open(path, error);
+  auto cable = ports::CableDevice::open(path, error);
   if (!cable) {
     std::fprintf(stderr, "cable: %s\n", error.c_str());
     std::exit(1);
@@ -148,7 +148,7 @@ double seconds_per_bit(WireClock& clock, bool sending) {
 Handshake in_process_handshake() {
   uint32_t calibrated = totaltime;
   totaltime = 0;
-  auto device = std::make_unique<platform::lpt::VirtualDevice>();
+  auto device = std::make_unique<ports::VirtualDevice>();
   auto& calculator = device->calculator();
   WireClock& clock = attach(std::move(device));
   Handshake h;
@@ -205,7 +205,7 @@ void capture_job(WireClock& clock) {
 }
 
 void in_process_transfers(const Handshake& h) {
-  auto device = std::make_unique<platform::lpt::VirtualDevice>();
+  auto device = std::make_unique<ports::VirtualDevice>();
   auto& calculator = device->calculator();
   calculator.emplace_behaviour<vcalc::Ti92>(bench::filled_memory());
   WireClock& clock = attach(std::move(device));
@@ -294,7 +294,7 @@ void silent_dialogues(const Handshake& h, const std::string& where, const std::f
 
 void silent_in_process(const Handshake& h) {
   silent_dialogues(h, "in-process", [](vcalc::Memory memory) -> WireClock& {
-    auto device = std::make_unique<platform::lpt::VirtualDevice>();
+    auto device = std::make_unique<ports::VirtualDevice>();
     device->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
     forget_abandoned_exchange();
     return attach(std::move(device));
@@ -310,7 +310,7 @@ void silent_on_cable(const std::string& cable, const Handshake& h) {
     if (running) stop_vcalc(*running);
     std::vector<std::string> options{"--empty"};
     if (!memory.variables().empty()) {
-      auto device = std::make_unique<platform::lpt::VirtualDevice>();
+      auto device = std::make_unique<ports::VirtualDevice>();
       device->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
       attach(std::move(device));
       forget_abandoned_exchange();
@@ -529,7 +529,7 @@ void wait_figures(bench::FirstAnswer& answer, const std::function<void()>& press
 }
 
 void idle_figures(const std::string& cable) {
-  auto device = std::make_unique<platform::lpt::VirtualDevice>();
+  auto device = std::make_unique<ports::VirtualDevice>();
   std::atomic<bool> send_pressed{false};
   device->calculator().emplace_behaviour<vcalc::Ti92>().send_on_request(&send_pressed);
   bench::FirstAnswer& in_process = attach_answer(std::move(device));
@@ -537,7 +537,7 @@ void idle_figures(const std::string& cable) {
 
   Vcalc waiting = start_vcalc(cable, {});  // sends when its SEND key is pressed: SIGUSR1
   std::string error;
-  auto cable_device = platform::lpt::CableDevice::open(cable, error);
+  auto cable_device = ports::CableDevice::open(cable, error);
   if (!cable_device) {
     std::fprintf(stderr, "cable: %s\n", error.c_str());
     std::exit(1);

@@ -22,7 +22,7 @@
 #include "link/getvar.h"
 #include "link/wire.h"
 #include "platform/control.h"
-#include "platform/lpt/virtual_device.h"
+#include "ports/virtual_device.h"
 #include "vcalc/ti92.h"
 
 #ifdef CALCWIRE_BENCH_HEADLESS
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   bench::enter_temp_directory("calcwire-bench-receive");
   calibrate_delay();
 
-  auto device = std::make_unique<platform::lpt::VirtualDevice>();
+  auto device = std::make_unique<ports::VirtualDevice>();
   device->calculator().emplace_behaviour<vcalc::Ti92>(bench::filled_memory());
   auto clock = std::make_unique<bench::WireClock>(std::move(device), [] {
     return bench::WireClock::Counters{screen_writes.load(std::memory_order_relaxed), bench::display_nanoseconds()};

@@ -32,9 +32,10 @@
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/headless.h"
-#include "platform/lpt/cable_device.h"
 #include "platform/lpt/device.h"
-#include "platform/lpt/virtual_device.h"
+#include "ports/cable_device.h"
+#include "ports/open_device.h"
+#include "ports/virtual_device.h"
 #include "vcalc/samples.h"
 #include "vcalc/ti92.h"
 
@@ -98,7 +99,7 @@ int send_from(const std::string& file) {
 void make_group_file(const Job& job, const std::string& file) {
   const uint32_t calibrated = totaltime;
   totaltime = 0;
-  auto device = std::make_unique<platform::lpt::VirtualDevice>();
+  auto device = std::make_unique<ports::VirtualDevice>();
   device->calculator().emplace_behaviour<vcalc::Ti92>(job.samples ? vcalc::sample_memory()
                                                                    : bench::filled_memory());
   attach(std::move(device));
@@ -142,7 +143,7 @@ Measured over_two_wires(const Job& job, const std::string& file) {
   const pid_t vcalc = bench::spawn_vcalc(CALCWIRE_VCALC_PATH, vcalc_args(job, file, {"cable:" + cable}));
   if (!bench::await_send_key(vcalc, kStartLimitSeconds)) fail("calcwire-vcalc on the cable did not start");
   std::string error;
-  auto device = platform::lpt::CableDevice::open(cable, error);
+  auto device = ports::CableDevice::open(cable, error);
   if (!device) fail("cable: " + error);
   auto clock = std::make_unique<bench::WireClock>(std::move(device));
   bench::WireClock& timed = *clock;
@@ -160,7 +161,7 @@ Measured over_two_wires(const Job& job, const std::string& file) {
 // The PC's end of the virtual link behind LPT1, timed.
 bench::ByteClock& attach_vti() {
   std::string error;
-  auto device = platform::lpt::open_device(kVtiPort, error);
+  auto device = ports::open_device(kVtiPort, error);
   if (!device) fail(error);
   auto clock = std::make_unique<bench::ByteClock>(std::move(device));
   bench::ByteClock& ref = *clock;

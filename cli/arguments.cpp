@@ -31,20 +31,16 @@ bool takes(const std::vector<const OptionRow*>& rows, const OptionRow& given) {
 
 }  // namespace
 
-Arguments read_arguments(int argc, char** argv) {
-  Arguments read;
-  ParsedRows parsed = parse_rows(std::vector<std::string>(argv + 1, argv + argc), every_row());
-  Options& options = read.options;
-  options = parsed.options;
+base::Result<Options> read_arguments(int argc, char** argv) {
+  const ParsedRows parsed = parse_rows(std::vector<std::string>(argv + 1, argv + argc), every_row());
+  Options options = parsed.options;
+  const auto refuse = [](const std::string& line) { return base::Error{base::ErrorKind::kUsage, line}; };
   const Command* command = nullptr;
   if (!options.operands.empty()) {
     options.command = options.operands.front();
     options.operands.erase(options.operands.begin());
     command = find_command(options.command);
-    if (!command) {
-      read.error = "\"" + options.command + "\" is no command (calcwire --help lists them)";
-      return read;
-    }
+    if (!command) return refuse("\"" + options.command + "\" is no command (calcwire --help lists them)");
   }
   // Errors name the command and where its usage is.
   const std::string who = command ? options.command + ": " : "";
@@ -53,10 +49,10 @@ Arguments read_arguments(int argc, char** argv) {
                                         : " is no option without a command (" + usage + " lists them)";
   switch (parsed.fault) {
     case ParseFault::none: break;
-    case ParseFault::unknown_option: read.error = who + parsed.about + not_taken; return read;
-    case ParseFault::missing_value: read.error = who + parsed.about + " needs a value"; return read;
-    case ParseFault::flag_value: read.error = who + parsed.about + " takes no value"; return read;
-    case ParseFault::other: read.error = who + parsed.about; return read;
+    case ParseFault::unknown_option: return refuse(who + parsed.about + not_taken);
+    case ParseFault::missing_value: return refuse(who + parsed.about + " needs a value");
+    case ParseFault::flag_value: return refuse(who + parsed.about + " takes no value");
+    case ParseFault::other: return refuse(who + parsed.about);
   }
 
   std::vector<const OptionRow*> taken;
@@ -67,20 +63,16 @@ Arguments read_arguments(int argc, char** argv) {
     for (const OptionRow& row : program_rows()) taken.push_back(&row);
   }
   for (const OptionRow* given : parsed.given) {
-    if (!takes(taken, *given)) {
-      read.error = who + shown_name(*given) + not_taken;
-      return read;
-    }
+    if (!takes(taken, *given)) return refuse(who + shown_name(*given) + not_taken);
   }
   if (command && !options.help) {
     for (const OptionRow* row : taken) {
       if (!row->required || takes(parsed.given, *row)) continue;
-      read.error = options.command + " takes " + command->operands + " " + shown_name(*row) + " " + row->value +
-                   " (" + usage + ")";
-      return read;
+      return refuse(options.command + " takes " + command->operands + " " + shown_name(*row) + " " + row->value + " (" +
+                    usage + ")");
     }
   }
-  return read;
+  return options;
 }
 
 }  // namespace cli

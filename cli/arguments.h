@@ -2,17 +2,13 @@
 // commands' tables: a command's options may stand before or after it.
 #pragma once
 
-#include <string>
-
+#include "base/result.h"
 #include "cli/options.h"
 
 namespace cli {
 
-struct Arguments {
-  Options options;
-  std::string error;  // one line when the words are not a command line calcwire takes; "" otherwise
-};
-
-Arguments read_arguments(int argc, char** argv);
+// The options, or a kUsage error whose message is one line saying why the
+// words are not a command line calcwire takes.
+base::Result<Options> read_arguments(int argc, char** argv);
 
 }  // namespace cli

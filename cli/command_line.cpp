@@ -16,6 +16,19 @@
 
 namespace cli {
 
+int exit_code(base::ErrorKind kind) {
+  switch (kind) {
+    case base::ErrorKind::kUsage:
+    case base::ErrorKind::kSystem:
+    case base::ErrorKind::kFormat:
+    case base::ErrorKind::kTooLarge: return kUsage;
+    case base::ErrorKind::kLink:
+    case base::ErrorKind::kRefused: return kFailed;
+    case base::ErrorKind::kAborted: return kInterrupted;
+  }
+  return kFailed;
+}
+
 int ports_command(const Options& options) {
   if (!options.operands.empty()) {
     say_error("ports takes nothing (calcwire help ports)");
@@ -25,12 +38,12 @@ int ports_command(const Options& options) {
 }
 
 int run(int argc, char** argv) {
-  const Arguments arguments = read_arguments(argc, argv);
-  if (!arguments.error.empty()) {
-    say_error(arguments.error);
-    return kUsage;
+  const auto arguments = read_arguments(argc, argv);
+  if (!arguments) {
+    say_error(arguments.error().message);
+    return exit_code(arguments.error().kind);
   }
-  const Options& options = arguments.options;
+  const Options& options = *arguments;
   if (options.command.empty()) {
     if (options.version && !options.help) {
       std::printf("calcwire %s\n", CALCWIRE_VERSION);

@@ -26,17 +26,15 @@ int convert_command(const Options& options) {
   request.output = out;
   if (options.folder) request.folder = *options.folder;
   request.description = options.comment;
-  const files::ConvertResult result = files::convert(request);
-
   CommandLines lines(options.quiet);
-  for (const std::string& note : result.notes) lines.error(note);
-  if (result.kind == files::ConvertKind::nothing_written) {
-    lines.error(result.message);
-    return kUsage;
+  const auto converted = files::convert(request, [&lines](const std::string& note) { lines.error(note); });
+  if (!converted) {
+    lines.error(converted.error().message);
+    return exit_code(converted.error().kind);
   }
-  lines.close("converted " + std::to_string(result.variables) + (result.variables == 1 ? " variable" : " variables") +
-              " into " + out);
-  return result.kind == files::ConvertKind::converted ? kDone : kFailed;
+  const std::size_t count = converted->variables;
+  lines.close("converted " + std::to_string(count) + (count == 1 ? " variable" : " variables") + " into " + out);
+  return converted->whole ? kDone : kFailed;
 }
 
 }  // namespace cli

@@ -7,7 +7,8 @@
 #include "cli/progress.h"
 #include "link/wire.h"
 #include "platform/control.h"
-#include "platform/lpt/slots.h"
+#include "ports/open_device.h"
+#include "ports/slots.h"
 
 namespace cli {
 namespace {
@@ -35,7 +36,7 @@ bool attach_port(const std::optional<std::string>& port, std::string& error) {
   std::string device = asked;
   std::string shown = asked;
   if (slot >= 0) {
-    device = platform::lpt::plan_slots_from_environment()[std::size_t(slot)];
+    device = ports::plan_slots_from_environment()[std::size_t(slot)];
     shown = "LPT" + std::to_string(slot + 1);
     if (device.empty()) {
       error = shown + ": no port behind it (calcwire ports lists them; set CALCWIRE_LPT" + std::to_string(slot + 1) +
@@ -46,7 +47,7 @@ bool attach_port(const std::optional<std::string>& port, std::string& error) {
     slot = 0;
   }
   std::string why;
-  std::unique_ptr<platform::lpt::Device> opened = platform::lpt::open_device(device, why);
+  std::unique_ptr<platform::lpt::Device> opened = ports::open_device(device, why);
   if (!opened) {
     error = shown + (shown == device ? "" : " (" + device + ")") + ": " + why;
     return false;
@@ -57,8 +58,8 @@ bool attach_port(const std::optional<std::string>& port, std::string& error) {
 }
 
 int list_ports() {
-  const platform::lpt::SlotPlan plan = platform::lpt::plan_slots_from_environment();
-  for (int slot = 0; slot < platform::lpt::kSlotCount; ++slot) {
+  const ports::SlotPlan plan = ports::plan_slots_from_environment();
+  for (int slot = 0; slot < ports::kSlotCount; ++slot) {
     const std::string& device = plan[std::size_t(slot)];
     std::printf("LPT%d  %s\n", slot + 1, device.empty() ? "-" : what_stands_behind(device).c_str());
   }

@@ -120,10 +120,9 @@ int receive_command(const Options& options) {
   files::ConvertRequest request;
   request.inputs = {received};
   request.output = target;
-  const files::ConvertResult converted = files::convert(request);
-  for (const std::string& note : converted.notes) say_error(note);
-  if (!converted.message.empty()) say_error(converted.message);
-  return converted.kind == files::ConvertKind::converted ? kDone : kFailed;
+  const auto converted = files::convert(request, [](const std::string& note) { say_error(note); });
+  if (!converted) say_error(converted.error().message);
+  return converted && converted->whole ? kDone : kFailed;
 }
 
 }  // namespace cli

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "base/safe_file.h"
 #include "cli/command_line.h"
 #include "cli/command_lines.h"
@@ -31,29 +33,23 @@ std::string geometry_text(const files::DisplayGeometry& geometry) {
   return std::to_string(geometry.width) + " x " + std::to_string(geometry.height);
 }
 
-// The line for a copy that did not give a picture; 0 when there is one to save.
-int after_fetch(const ScreenFetch& fetched, CommandLines& lines) {
+// Why a copy gave nothing to save; none when there is a picture. A copy
+// given up waits until the calculator has given up the exchange too.
+std::optional<base::Error> nothing_to_save(const ScreenFetch& fetched) {
   switch (fetched.kind) {
     case ScreenFetchKind::copied:
-      return kDone;
     case ScreenFetchKind::damaged:
-      lines.say(fetched.message + "; saved as it came");  // as a receive keeps a damaged packet
-      return kDone;
+      return std::nullopt;
     case ScreenFetchKind::bad_answer:
-      lines.error(fetched.message + "; nothing written");
-      return kFailed;
+      return base::Error{base::ErrorKind::kLink, fetched.message + "; nothing written"};
     case ScreenFetchKind::aborted:
     case ScreenFetchKind::link_lost:
       break;
   }
   let_calculator_give_up();
-  if (interrupted()) return kInterrupted;
-  if (fetched.kind == ScreenFetchKind::link_lost) {
-    lines.error("the screen copy did not complete: " + fetched.message + "; nothing written");
-  } else {
-    lines.error("the screen copy did not complete; nothing written");
-  }
-  return kFailed;
+  if (interrupted()) return base::Error{base::ErrorKind::kAborted, ""};  // Ctrl-C says nothing more
+  const std::string why = fetched.kind == ScreenFetchKind::link_lost ? ": " + fetched.message : "";
+  return base::Error{base::ErrorKind::kLink, "the screen copy did not complete" + why + "; nothing written"};
 }
 
 }  // namespace
@@ -75,7 +71,12 @@ int screenshot_command(const Options& options) {
   CommandLines lines(options.quiet);
   std::vector<uint8_t> display(kDisplayBytes, 0);
   const ScreenFetch fetched = fetch_screen(std::span<uint8_t, kDisplayBytes>(display.data(), kDisplayBytes), lines);
-  if (int failed = after_fetch(fetched, lines)) return failed;
+  if (const std::optional<base::Error> failed = nothing_to_save(fetched)) {
+    if (!failed->message.empty()) lines.error(failed->message);
+    return exit_code(failed->kind);
+  }
+  // Kept as a receive keeps a damaged packet: the picture is saved as it came.
+  if (fetched.kind == ScreenFetchKind::damaged) lines.say(fetched.message + "; saved as it came");
 
   const files::DisplayGeometry& geometry = files::kTi92Display;
   const std::vector<uint8_t> picture =
@@ -86,7 +87,7 @@ int screenshot_command(const Options& options) {
   written = written && std::fwrite(picture.data(), 1, picture.size(), out.stream()) == picture.size();
   if (!written || !out.commit()) {
     lines.error(target + ": cannot be written: " + std::strerror(errno ? errno : EIO));
-    return kUsage;
+    return exit_code(base::ErrorKind::kSystem);
   }
   lines.close("saved the screen (" + geometry_text(geometry) + ") to " + target);
   return kDone;

@@ -1,15 +1,16 @@
 // Between group files (.92@) and the maker's variable files (.92g, and one
 // file per variable): the conversion that `calcwire convert`,
 // calcwire-convert and a receive into a maker's file run. It prints nothing:
-// the caller writes the notes and the message as its lines.
+// the caller writes the notes and the error as its lines.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "files/ti_file.h"
 
 namespace files {
@@ -23,19 +24,20 @@ struct ConvertRequest {
   std::optional<std::string> description;  // the comment or description written; default: the first input's
 };
 
-enum class ConvertKind : uint8_t {
-  converted,        // every variable written
-  left_out,         // written, but a note says what was left out or doubtful
-  nothing_written,  // `message` says why
+struct Converted {
+  std::size_t variables = 0;  // the variables written
+  bool whole = true;          // false when a note said what was left out or doubtful
 };
 
-struct ConvertResult {
-  ConvertKind kind = ConvertKind::nothing_written;
-  std::string message;             // why nothing was written; empty otherwise
-  std::vector<std::string> notes;  // a line for each thing left out or doubtful, in order
-  std::size_t variables = 0;       // the variables written
-};
+// Hears a line for each thing left out or doubtful, as it comes (before the
+// error, when one ends the conversion).
+using ConvertNote = std::function<void(const std::string& line)>;
 
-ConvertResult convert(const ConvertRequest& request);
+// The variables written, or why nothing was: kUsage for a request that
+// cannot be met (an output that names no format, a folder too long, a single
+// file for several variables), kSystem for a file that cannot be read or
+// written, kFormat for an input of neither kind, kTooLarge for an input
+// larger than any.
+base::Result<Converted> convert(const ConvertRequest& request, const ConvertNote& note);
 
 }  // namespace files

@@ -4,7 +4,9 @@
 #include "platform/console.h"
 #include "platform/hardware.h"
 
-uint16_t lpt_out = peek(0x0040, 0x0008);
+// LPT1's base: the BIOS data word 0040:0008, read by the program's start-up
+// once the ports are in place; 0 until then, as on a PC without LPT1.
+uint16_t lpt_out = 0;
 uint32_t totaltime = 0;
 int16_t abortcode = 0;
 

@@ -12,9 +12,15 @@ namespace platform {
 // Base addresses the emulated BIOS gives LPT1 to LPT4.
 inline constexpr uint16_t kLptBases[4] = {0x378, 0x278, 0x3BC, 0x2BC};
 
-// Builds the machine if it is not built yet: reads CALCWIRE_LPT1..4, opens the
-// devices (a device that cannot be opened ends the process with exit code 2 and
-// one line on standard error) and starts the display.
+// Starts the display now: the line console's when it was chosen
+// (platform/line_console.h), else the one the binary links. Without this call
+// it starts at the first present or look at the keyboard; nothing before main
+// does either, so main chooses first. A display that cannot start ends the
+// process with exit code 2 and one line on standard error.
+void start_display();
+
+// Builds the machine if it is not built yet and starts its display. The LPT
+// slots stay empty: the devices come from above (ports/, attach_lpt).
 void boot();
 
 // Puts `device` behind slot 0..3 (LPT1..LPT4) and its base into the BIOS table;

@@ -1,8 +1,8 @@
 // The line console: the virtual PC without its screen, for the command line.
 // Nothing is drawn and the terminal is left alone; the text the program
 // writes with cprintf (its status windows) goes out as lines instead, and the
-// keys its prompts wait for come from the caller. No port is opened from the
-// environment: the caller attaches the one it uses (platform/control.h).
+// keys its prompts wait for come from the caller. The caller attaches the port
+// it uses (platform/control.h).
 #pragma once
 
 #include <functional>
@@ -10,8 +10,8 @@
 
 namespace platform::line_console {
 
-// Must be called before the machine is built (before any static initialiser
-// reads the BIOS): the machine is then built in this mode.
+// Must be called before the display starts (main calls it first): the
+// machine's display is then this one.
 void choose();
 bool chosen();
 

@@ -12,7 +12,6 @@
 #include "platform/clock.h"
 #include "platform/control.h"
 #include "platform/line_console.h"
-#include "platform/lpt/slots.h"
 
 namespace platform {
 namespace {
@@ -26,21 +25,6 @@ void set_lpt_word(Machine& m, int slot, uint16_t base) {
   m.bios[9 + 2 * slot] = uint8_t(base >> 8);
 }
 
-void open_ports(Machine& m) {
-  std::array<std::string, 4> plan = lpt::plan_slots_from_environment();
-  for (int slot = 0; slot < 4; ++slot) {
-    if (plan[size_t(slot)].empty()) continue;
-    std::string error;
-    std::unique_ptr<lpt::Device> device = lpt::open_device(plan[size_t(slot)], error);
-    if (!device) {
-      std::fprintf(stderr, "calcwire: LPT%d: %s\n", slot + 1, error.c_str());
-      std::exit(2);
-    }
-    m.lpt[slot] = std::move(device);
-    set_lpt_word(m, slot, kLptBases[slot]);
-  }
-}
-
 void stop_at_exit() { stop_display(); }
 
 Machine* build() {
@@ -50,20 +34,23 @@ Machine* build() {
     m->text[i + 1] = 0x07;
   }
   reset_dac(*m);
-  if (line_console::chosen()) {
-    m->display = make_line_display();
-  } else {
-    open_ports(*m);
-    m->display = make_display();
-  }
+  // Registered while the toolkit's static objects are being built, so that
+  // the display is given back after their destructors have drawn.
+  std::atexit(stop_at_exit);
+  return m;
+}
+
+// The line console's display when it was chosen, else the one the binary links.
+void start_display(Machine& m) {
+  if (m.display_started) return;
+  m.display_started = true;
+  m.display = line_console::chosen() ? make_line_display() : make_display();
   std::string error;
-  if (!m->display->start(error)) {
+  if (!m.display->start(error)) {
     std::fprintf(stderr, "calcwire: %s\n", error.c_str());
     std::exit(2);
   }
-  m->display_running = true;
-  std::atexit(stop_at_exit);
-  return m;
+  m.display_running = true;
 }
 
 }  // namespace
@@ -80,6 +67,7 @@ ScreenState screen_state(const Machine& m) {
 
 void present_if_due(bool force) {
   Machine& m = machine();
+  start_display(m);
   if (!m.display_running) return;
   int64_t now = clock::now_ns();
   if (!force && now - last_present_ns < kFrameInterval) return;
@@ -88,11 +76,16 @@ void present_if_due(bool force) {
 }
 
 void stop_display() {
-  if (!the_machine || !the_machine->display_running) return;
+  if (!the_machine) return;
   Machine& m = *the_machine;
-  m.display->present(screen_state(m));
-  m.display->stop();
-  m.display_running = false;
+  if (m.display_running) {
+    m.display->present(screen_state(m));
+    m.display->stop();
+    m.display_running = false;
+  } else if (m.display_started) {
+    return;  // stopped before, its output written then
+  }
+  m.display_started = true;  // a display that never started does not start at the end
   if (!m.standard_output.empty()) {
     std::fwrite(m.standard_output.data(), 1, m.standard_output.size(), stdout);
     std::fflush(stdout);
@@ -100,7 +93,9 @@ void stop_display() {
   }
 }
 
-void boot() { machine(); }
+void start_display() { start_display(machine()); }
+
+void boot() { start_display(); }
 
 void attach_lpt(int slot, std::unique_ptr<lpt::Device> device) {
   if (slot < 0 || slot > 3) return;
@@ -135,11 +130,16 @@ int cursor_row() { return machine().cursor_y + 1; }
 
 void abnormal_stop() {
   base::exit_cleanup::remove_all();
-  if (the_machine && the_machine->display_running) {
+  // A display that never started has nothing to give back, but the output
+  // saved for it is written all the same.
+  if (the_machine && (the_machine->display_running || !the_machine->display_started)) {
     Machine& m = *the_machine;
-    m.display->present(screen_state(m));
-    m.display->stop_keep_screen();
-    m.display_running = false;
+    if (m.display_running) {
+      m.display->present(screen_state(m));
+      m.display->stop_keep_screen();
+      m.display_running = false;
+    }
+    m.display_started = true;
     if (!m.standard_output.empty() && !line_console::chosen()) {
       std::fwrite(m.standard_output.data(), 1, m.standard_output.size(), stdout);
     }

@@ -34,6 +34,7 @@ struct Machine {
 
   std::unique_ptr<lpt::Device> lpt[4];
   std::unique_ptr<Display> display;
+  bool display_started = false;  // once stopped, it is not started again
   bool display_running = false;
   std::deque<uint8_t> keys;
   // What the program wrote to standard output in text mode; handed to the real
@@ -42,11 +43,13 @@ struct Machine {
 };
 
 // The machine, built on first use so that it is ready before any static
-// initialiser of the program reads the BIOS or the screen.
+// initialiser of the program reads the BIOS or the screen. Its display starts
+// later: at the first present (or start_display()), once main has chosen it.
 Machine& machine();
 
 ScreenState screen_state(const Machine& m);
-// Presents the screen if it was not presented for a frame's time (or `force`).
+// Presents the screen if it was not presented for a frame's time (or `force`),
+// starting the display first if it has not started yet.
 void present_if_due(bool force = false);
 // Standard VGA colour table as set by a mode switch.
 void reset_dac(Machine& m);

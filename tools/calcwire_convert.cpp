@@ -58,13 +58,10 @@ int main(int argc, char** argv) {
   request.output = *options.output;
   if (options.folder) request.folder = *options.folder;
   request.description = options.comment;
-  const files::ConvertResult result = files::convert(request);
-  for (const std::string& note : result.notes) say(note);
-  if (!result.message.empty()) say(result.message);
-  switch (result.kind) {
-    case files::ConvertKind::converted: return 0;
-    case files::ConvertKind::left_out: return 1;
-    case files::ConvertKind::nothing_written: break;
+  const auto converted = files::convert(request, say);
+  if (!converted) {
+    say(converted.error().message);
+    return 2;
   }
-  return 2;
+  return converted->whole ? 0 : 1;
 }

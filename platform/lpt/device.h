@@ -29,11 +29,4 @@ class Device {
   virtual ByteCable* byte_cable() { return nullptr; }
 };
 
-// Opens the device a CALCWIRE_LPTn value names: "virtual", "cable:PATH", a
-// byte cable (silverlink[:N], blacklink:TTY, graylink:TTY, vti[:N], tiemu[:N])
-// or the path of a ppdev node. Returns nullptr with one line (device, reason, fix) in
-// `error` when it cannot be opened. "none" and "" are not devices: the caller
-// leaves the slot empty.
-std::unique_ptr<Device> open_device(const std::string& name, std::string& error);
-
 }  // namespace platform::lpt

@@ -17,7 +17,7 @@
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
-#include "platform/lpt/virtual_device.h"
+#include "ports/virtual_device.h"
 #include "tests/link/fake_calculator.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/file_bytes.h"
@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 class FrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    calculator = &test::plug_in(std::make_unique<platform::lpt::VirtualDevice>());
+    calculator = &test::plug_in(std::make_unique<ports::VirtualDevice>());
     std::strcpy(portname, "LPT1:");
     Cls();
   }
@@ -56,7 +56,7 @@ class FrontEndTest : public ::testing::Test {
     return bytes;
   }
 
-  platform::lpt::VirtualDevice* calculator = nullptr;
+  ports::VirtualDevice* calculator = nullptr;
   test::TempDir dir{"front"};
   test::InDirectory here{dir.path()};
 };
@@ -251,7 +251,7 @@ class ConfigurationTest : public FrontEndTest {
   void SetUp() override {
     FrontEndTest::SetUp();
     platform::attach_lpt(1, nullptr);
-    platform::attach_lpt(2, std::make_unique<platform::lpt::VirtualDevice>());
+    platform::attach_lpt(2, std::make_unique<ports::VirtualDevice>());
     platform::attach_lpt(3, nullptr);
   }
 };

@@ -4,16 +4,6 @@
 #include "platform/line_console.h"
 #include "userint/memhook.h"
 
-namespace {
-
-void choose_console(int argc, char**, char**) {
-  if (argc > 1) platform::line_console::choose();
-}
-
-__attribute__((section(".preinit_array"), used)) void (*const choose_console_first)(int, char**, char**) = choose_console;
-
-}  // namespace
-
 // The command's calibration, linked in its place (-Wl,--wrap): measured as
 // always, then the heap runs dry.
 extern "C" void __real__Z15calibrate_delayv();
@@ -22,4 +12,7 @@ extern "C" void __wrap__Z15calibrate_delayv() {
   FailMemoryAfter(0);
 }
 
-int main(int argc, char** argv) { return cli::run(argc, argv); }
+int main(int argc, char** argv) {
+  platform::line_console::choose();
+  return cli::run(argc, argv);
+}

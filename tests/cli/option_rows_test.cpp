@@ -60,8 +60,9 @@ struct Reading {
 Reading read(std::vector<std::string> words) {
   std::vector<char*> argv = {const_cast<char*>("calcwire")};
   for (std::string& word : words) argv.push_back(word.data());
-  const cli::Arguments read = cli::read_arguments(int(argv.size()), argv.data());
-  return {words, read.options.command, read.options.operands, read.options.output, read.options.force, read.error};
+  const auto read = cli::read_arguments(int(argv.size()), argv.data());
+  if (!read) return {words, "", {}, std::nullopt, false, read.error().message};
+  return {words, read->command, read->operands, read->output, read->force, ""};
 }
 
 TEST(OptionRowsTest, ACommandsOptionsStandAnywhereAroundItsOperands) {

@@ -7,7 +7,7 @@
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
-#include "platform/lpt/virtual_device.h"
+#include "ports/virtual_device.h"
 #include "userint/memhook.h"
 
 namespace {
@@ -26,7 +26,7 @@ class DryHeapCalculator final : public platform::lpt::Device {
   std::string name() const override { return "virtual, heap running dry"; }
 
  private:
-  platform::lpt::VirtualDevice calculator_;
+  ports::VirtualDevice calculator_;
   bool dry_ = false;
 };
 

@@ -10,7 +10,7 @@
 
 #include "platform/headless.h"
 #include "platform/lpt/device.h"
-#include "platform/lpt/line_levels.h"
+#include "ports/line_levels.h"
 
 namespace faults {
 
@@ -50,7 +50,7 @@ class EscAtBit final : public platform::lpt::Device {
   uint8_t read_status() override {
     if (next_look_) std::exchange(next_look_, {})();
     if (holding_ && platform::headless::pending_keys() > 0) {
-      return platform::lpt::status_for_pulls(platform::lpt::pulls_for_data(last_written_));
+      return ports::status_for_pulls(ports::pulls_for_data(last_written_));
     }
     holding_ = false;
     return inner_->read_status();

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/lpt/virtual_device.h"
-#include "tests/lpt/pc_handshake.h"
-#include "tests/lpt/pc_packets.h"
-#include "tests/lpt/ti92_exchange.h"
+#include "ports/virtual_device.h"
+#include "tests/support/pc_handshake.h"
+#include "tests/support/pc_packets.h"
+#include "tests/support/ti92_exchange.h"
 #include "vcalc/samples.h"
 
 namespace faults {
@@ -39,7 +39,7 @@ class GiveUpTest : public ::testing::Test {
   }
   uint64_t give_ups() { return device.ti92()->counters().give_ups; }
 
-  platform::lpt::VirtualDevice device;
+  ports::VirtualDevice device;
 };
 
 TEST_F(GiveUpTest, AfterALongSilenceTheCalculatorLetsGoOfItsLine) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/headless.h"
-#include "platform/lpt/virtual_device.h"
+#include "ports/virtual_device.h"
 #include "tests/fuzz/stall_watch.h"
 
 namespace faults {
@@ -32,12 +32,12 @@ class StalledLinkUser final : public platform::lpt::Device {
   }
   std::string name() const override { return "virtual, with a user at ESC"; }
 
-  platform::lpt::VirtualDevice& device() { return calculator_; }
+  ports::VirtualDevice& device() { return calculator_; }
   vcalc::Ti92& ti92() { return *calculator_.ti92(); }
   int escapes() const { return escapes_; }
 
  private:
-  platform::lpt::VirtualDevice calculator_;
+  ports::VirtualDevice calculator_;
   fuzz::StallWatch watch_;
   int escapes_ = 0;
 };

@@ -11,10 +11,10 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/lpt/cable_device.h"
-#include "platform/lpt/device.h"
-#include "platform/lpt/virtual_device.h"
 #include "platform/control.h"
+#include "platform/lpt/device.h"
+#include "ports/cable_device.h"
+#include "ports/virtual_device.h"
 #include "tests/faults/cable_calculator.h"
 #include "tests/faults/esc_at_bit.h"
 #include "tests/support/lpt1.h"
@@ -47,11 +47,11 @@ inline std::unique_ptr<platform::lpt::Device> link_to_ti92(Link link, const std:
   if (link == Link::kCable) {
     cable = std::make_unique<CableCalculator>(cable_path, std::move(memory), std::move(faults));
     std::string error;
-    std::unique_ptr<platform::lpt::Device> device = platform::lpt::CableDevice::open(cable_path, error);
+    std::unique_ptr<platform::lpt::Device> device = ports::CableDevice::open(cable_path, error);
     EXPECT_TRUE(device) << error;
     return device;
   }
-  auto device = std::make_unique<platform::lpt::VirtualDevice>();
+  auto device = std::make_unique<ports::VirtualDevice>();
   device->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
   in_process = device->ti92();
   in_process->faults() = std::move(faults);

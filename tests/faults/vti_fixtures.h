@@ -34,7 +34,8 @@
 #include "platform/headless.h"
 #include "platform/lpt/byte_cable.h"
 #include "platform/lpt/device.h"
-#include "platform/lpt/virtual_device.h"
+#include "ports/open_device.h"
+#include "ports/virtual_device.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/lpt1.h"
 #include "tests/support/temp_dir.h"
@@ -344,7 +345,7 @@ class VtiLinkTest : public ::testing::Test {
   vcalc::Ti92* plug_in_two_wire(vcalc::Memory memory) {
     calc.reset();
     platform::attach_lpt(0, nullptr);
-    auto in_process = std::make_unique<platform::lpt::VirtualDevice>();
+    auto in_process = std::make_unique<ports::VirtualDevice>();
     in_process->calculator().emplace_behaviour<vcalc::Ti92>(std::move(memory));
     return test::plug_in(std::move(in_process)).ti92();
   }
@@ -359,7 +360,7 @@ class VtiLinkTest : public ::testing::Test {
   // The PC's end of the virtual link behind LPT1, watched.
   void plug_in_pc_end() {
     std::string error;
-    auto device = platform::lpt::open_device("vti:1", error);
+    auto device = ports::open_device("vti:1", error);
     ASSERT_TRUE(device) << error;
     link = &test::plug_in(std::make_unique<WatchedByteCable>(std::move(device)));
   }

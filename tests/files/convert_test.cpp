@@ -1,6 +1,7 @@
-// The conversion's typed result: what kind of outcome, the notes about what
-// was left out in their order, the one message when nothing was written, and
-// how many variables were written. It prints nothing itself.
+// The conversion's typed result: how many variables were written and whether
+// all of them, or the kind and message of the error that left nothing
+// written; the notes about what was left out come in their order through the
+// caller's callback. It prints nothing itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +15,7 @@
 
 namespace {
 
-using files::ConvertKind;
+using base::ErrorKind;
 using files::ConvertRequest;
 using test::TempDir;
 using ti_fixtures::read_fixture;
@@ -51,10 +52,10 @@ ConvertRequest request_of(std::vector<std::string> inputs, std::string output, s
 struct Case {
   const char* what;
   std::function<ConvertRequest(const TempDir&)> request;
-  ConvertKind kind;
-  std::size_t variables;
+  std::optional<ErrorKind> error;  // none: converted
+  std::size_t variables;           // written, when converted
   std::vector<std::string> notes;  // each note holds this text, in this order
-  std::string message;             // the message holds this text; "" when there is none
+  std::string message;             // the error's message holds this text
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
@@ -66,29 +67,29 @@ std::vector<Case> cases() {
   return {
       {"a group file into a .92g",
        [](const TempDir& d) { return request_of({fixture("twofold.92@")}, d.file("out.92g")); },
-       ConvertKind::converted, 3, {}, ""},
+       std::nullopt, 3, {}, ""},
       {"three single files into a directory",
        [](const TempDir& d) {
          return request_of({fixture("prog1.92p"), fixture("abcdefgh.92s"), fixture("list1.92l")}, d.file("vars/"));
        },
-       ConvertKind::converted, 3, {}, ""},
+       std::nullopt, 3, {}, ""},
       {"a name too long is left out and the rest written",
        [=](const TempDir& d) { return request_of({group_of(d, "long.92@", {long_name, short_name})}, d.file("x.92g")); },
-       ConvertKind::left_out, 1, {"leaving out \"abcdefghi\""}, ""},
+       std::nullopt, 1, {"leaving out \"abcdefghi\""}, ""},
       {"a damaged input's note comes before the missing input's message",
        [](const TempDir& d) { return request_of({damaged_group(d), d.file("missing.92p")}, d.file("x.92@")); },
-       ConvertKind::nothing_written, 0, {"damaged.92g: variable \"str1\""}, "missing.92p: No such file or directory"},
+       ErrorKind::kSystem, 0, {"damaged.92g: variable \"str1\""}, "missing.92p: No such file or directory"},
       {"no variable with a file of its own for a directory",
        [=](const TempDir& d) { return request_of({group_of(d, "odd.92@", {no_file_of_its_own})}, d.file("vars/")); },
-       ConvertKind::nothing_written, 0, {}, "leaving out \"odd\": type 08 has no file of its own"},
+       ErrorKind::kUsage, 0, {}, "leaving out \"odd\": type 08 has no file of its own"},
       {"one variable of the wrong type for a single file",
        [](const TempDir& d) { return request_of({fixture("prog1.92p")}, d.file("x.92s")); },
-       ConvertKind::nothing_written, 0, {}, "\"prog1\" is not of the type .92s holds (it goes in a .92p)"},
+       ErrorKind::kUsage, 0, {}, "\"prog1\" is not of the type .92s holds (it goes in a .92p)"},
       {"a folder name too long",
        [](const TempDir& d) { return request_of({fixture("prog1.92p")}, d.file("x.92g"), "ninechars"); },
-       ConvertKind::nothing_written, 0, {}, "takes a name of 1 to 8 characters"},
-      {"no input", [](const TempDir& d) { return request_of({}, d.file("x.92g")); }, ConvertKind::nothing_written, 0,
-       {}, "give at least one input"},
+       ErrorKind::kUsage, 0, {}, "takes a name of 1 to 8 characters"},
+      {"no input", [](const TempDir& d) { return request_of({}, d.file("x.92g")); }, ErrorKind::kUsage, 0, {},
+       "give at least one input"},
   };
 }
 
@@ -100,23 +101,26 @@ TEST_P(ConvertTest, TellsItsOutcomeAndPrintsNothing) {
   const ConvertRequest request = c.request(dir);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  const files::ConvertResult result = files::convert(request);
+  std::vector<std::string> notes;
+  const auto result = files::convert(request, [&notes](const std::string& note) { notes.push_back(note); });
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-  EXPECT_EQ(int(result.kind), int(c.kind));
-  EXPECT_EQ(result.variables, c.variables);
-  ASSERT_EQ(result.notes.size(), c.notes.size()) << (result.notes.empty() ? result.message : result.notes.front());
-  for (std::size_t i = 0; i < c.notes.size(); ++i) EXPECT_NE(result.notes[i].find(c.notes[i]), std::string::npos) << result.notes[i];
-  if (c.message.empty()) {
-    EXPECT_EQ(result.message, "");
+  ASSERT_EQ(notes.size(), c.notes.size()) << (notes.empty() ? "" : notes.front());
+  for (std::size_t i = 0; i < c.notes.size(); ++i) EXPECT_NE(notes[i].find(c.notes[i]), std::string::npos) << notes[i];
+  if (c.error) {
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(int(result.error().kind), int(*c.error));
+    EXPECT_NE(result.error().message.find(c.message), std::string::npos) << result.error().message;
   } else {
-    EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    EXPECT_EQ(result->variables, c.variables);
+    EXPECT_EQ(result->whole, c.notes.empty());
   }
   // A directory may be made before its files are refused: what counts is a file in it.
   const std::filesystem::path out(request.output);
   const bool written = std::filesystem::is_directory(out) ? !std::filesystem::is_empty(out) : std::filesystem::exists(out);
-  EXPECT_EQ(written, c.kind != ConvertKind::nothing_written) << request.output;
+  EXPECT_EQ(written, !c.error) << request.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, ConvertTest, ::testing::ValuesIn(cases()),
@@ -126,14 +130,14 @@ TEST(ConvertTest, TheDescriptionAskedForReplacesTheFirstInputs) {
   TempDir dir;
   ConvertRequest request = request_of({fixture("prog1.92p")}, dir.file("x.92g"));
   request.description = "evening";
-  ASSERT_EQ(int(files::convert(request).kind), int(ConvertKind::converted));
+  ASSERT_TRUE(files::convert(request, [](const std::string&) {}).ok());
   files::TiFile file;
   std::vector<std::string> problems;
   ASSERT_TRUE(files::read_ti_file(test::file_bytes(dir.file("x.92g")), file, problems));
   EXPECT_EQ(file.comment, "evening");
   request.description.reset();
   request.output = dir.file("y.92g");
-  ASSERT_EQ(int(files::convert(request).kind), int(ConvertKind::converted));
+  ASSERT_TRUE(files::convert(request, [](const std::string&) {}).ok());
   ASSERT_TRUE(files::read_ti_file(test::file_bytes(dir.file("y.92g")), file, problems));
   EXPECT_EQ(file.comment, "a 92p file");
 }

@@ -34,7 +34,7 @@ class FetchMakerFileTest : public ::testing::Test {
 
   test::TempDir dir;
   test::Port port;
-  platform::lpt::VirtualDevice& device = port.virtual_ti92();
+  ports::VirtualDevice& device = port.virtual_ti92();
   const vcalc::Memory samples = vcalc::sample_memory();
 };
 

@@ -36,7 +36,7 @@ class SendMakerFileTest : public ::testing::Test {
 
   test::TempDir dir;
   test::Port port;
-  platform::lpt::VirtualDevice& device = port.virtual_ti92();
+  ports::VirtualDevice& device = port.virtual_ti92();
 };
 
 vcalc::Variable as_calculator_holds(const files::TiVariable& v, const std::string& name,

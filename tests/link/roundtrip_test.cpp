@@ -54,7 +54,7 @@ class RoundTripTest : public ::testing::Test {
 
   test::TempDir dir;
   test::Port port;
-  platform::lpt::VirtualDevice& device = port.virtual_ti92();
+  ports::VirtualDevice& device = port.virtual_ti92();
 };
 
 TEST_F(RoundTripTest, TheSamplesGiveTheFileTheFormatDescribes) {

@@ -66,7 +66,7 @@ class SilentTest : public ::testing::Test {
 
   test::TempDir dir;
   test::Port port;
-  platform::lpt::VirtualDevice& device = port.virtual_ti92();
+  ports::VirtualDevice& device = port.virtual_ti92();
   test::RecordingListener heard;
 };
 
@@ -246,7 +246,7 @@ class BarWatch final : public platform::lpt::Device {
   bool bar_seen() const { return bar_seen_; }
 
  private:
-  platform::lpt::VirtualDevice calculator_;
+  ports::VirtualDevice calculator_;
   bool bar_seen_ = false;
 };
 

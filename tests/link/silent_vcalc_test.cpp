@@ -10,10 +10,10 @@
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/control.h"
-#include "platform/lpt/cable_device.h"
+#include "ports/cable_device.h"
 #include "tests/link/silent_report.h"
 #include "tests/link/transfer_fixture.h"
-#include "tests/lpt/vcalc_tool.h"
+#include "tests/tools/vcalc_tool.h"
 #include "tests/support/lpt1.h"
 #include "tests/support/string_variable.h"
 #include "vcalc/memory.h"
@@ -46,7 +46,7 @@ class SilentVcalcTest : public ::testing::Test {
   void start(std::vector<std::string> options) {
     options.insert(options.begin(), {"cable:" + dir.file("cable"), "--dump-memory", dir.file("DUMP")});
     std::string error;
-    auto device = platform::lpt::CableDevice::open(dir.file("cable"), error);
+    auto device = ports::CableDevice::open(dir.file("cable"), error);
     ASSERT_TRUE(device) << error;
     test::plug_in(std::move(device));
     tool = std::make_unique<lpt_test::VcalcTool>(options);

@@ -17,7 +17,7 @@
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/headless.h"
-#include "platform/lpt/virtual_device.h"
+#include "ports/virtual_device.h"
 #include "tests/files/groupfile_fixture.h"
 #include "tests/link/fake_calculator.h"
 #include "tests/support/key_waits.h"
@@ -138,9 +138,9 @@ class Port {
     attach(std::move(device));
     return calc;
   }
-  platform::lpt::VirtualDevice& virtual_ti92() {
-    auto device = std::make_unique<platform::lpt::VirtualDevice>();
-    platform::lpt::VirtualDevice& calc = *device;
+  ports::VirtualDevice& virtual_ti92() {
+    auto device = std::make_unique<ports::VirtualDevice>();
+    ports::VirtualDevice& calc = *device;
     attach(std::move(device));
     return calc;
   }

@@ -11,8 +11,8 @@
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
-#include "platform/lpt/cable_device.h"
-#include "platform/lpt/virtual_device.h"
+#include "ports/cable_device.h"
+#include "ports/virtual_device.h"
 #include "tests/support/lpt1.h"
 #include "ticables/cable_file.h"
 #include "vcalc/cable_line_end.h"
@@ -43,7 +43,7 @@ void exchange_every_value() {
 }
 
 TEST(WireOnDevices, EveryByteValueBothWaysInProcess) {
-  auto device = std::make_unique<platform::lpt::VirtualDevice>();
+  auto device = std::make_unique<ports::VirtualDevice>();
   vcalc::Script* script = nullptr;
   script_calculator(device->calculator(), script);
   auto& calculator = device->calculator();
@@ -58,7 +58,7 @@ TEST(WireOnDevices, EveryByteValueBothWaysOverACableWithTheCalculatorInAnotherTh
   std::string path = ::testing::TempDir() + "calcwire-wire-cable-" + std::to_string(getpid());
   unlink(path.c_str());
   std::string error;
-  auto device = platform::lpt::CableDevice::open(path, error);
+  auto device = ports::CableDevice::open(path, error);
   ASSERT_TRUE(device) << error;
   auto file = ticables_support::CableFile::open(path, error);
   ASSERT_TRUE(file) << error;

@@ -8,7 +8,7 @@
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/headless.h"
-#include "platform/lpt/virtual_device.h"
+#include "ports/virtual_device.h"
 #include "tests/link/fake_calculator.h"
 #include "tests/support/lpt1.h"
 #include "vcalc/script.h"
@@ -221,7 +221,7 @@ TEST_F(WireTest, WithoutPauseCountTheBytesStillTravel) {
 // Against the built-in virtual TI-92, which answers within a look or two, the
 // waits still look at the keyboard: ESC stops a transfer in full flow.
 TEST(WireOnVirtualCalculator, EscStopsATransferInFullFlow) {
-  auto device = std::make_unique<platform::lpt::VirtualDevice>();
+  auto device = std::make_unique<ports::VirtualDevice>();
   std::vector<uint8_t> many(1'000'000, 0x5A);
   device->calculator().emplace_behaviour<vcalc::Script>().send(many);
   test::plug_in(std::move(device));

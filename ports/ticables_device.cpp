@@ -1,0 +1,228 @@
+#include "ports/ticables_device.h"
+
+#include <ticables.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ticables/library.h"
+#include "ticables/vti_segments.h"
+
+namespace ports {
+
+namespace {
+
+// The library's own time-out for one call, in tenths of a second: short, so
+// that a far end that takes nothing sends the caller back to the keyboard
+// soon; a send that times out is simply tried again.
+constexpr unsigned kCallTimeoutTenths = 2;
+// A block's time-out, the library's own default: the far end takes a packet
+// it has begun without pausing, and the library does not say how much of a
+// block went before a time-out, so one ends the transfer; a long one keeps a
+// far end that is merely slow for a moment (a loaded machine) from doing so.
+constexpr unsigned kBlockTimeoutTenths = DFLT_TIMEOUT;
+// How long receive() looks for a byte before it answers kNothingYet: it spins
+// a little (the other end usually answers within microseconds), then sleeps.
+constexpr auto kSpinFor = std::chrono::microseconds(200);
+constexpr auto kSleepFor = std::chrono::milliseconds(4);
+// A send after this long without a byte moving first looks whether the far
+// end has gone away: bytes in flight never wait that long between two, and a
+// far end cannot be ended and started again in less.
+constexpr auto kQuietBeforeLook = std::chrono::milliseconds(1);
+// How long a far end that has just opened its side of a virtual link may take
+// to set it up (it empties the segments as it starts).
+constexpr auto kSetUpTime = std::chrono::milliseconds(4);
+
+CableModel model_of(ByteCableName::Kind kind) {
+  switch (kind) {
+    case ByteCableName::Kind::kSilverLink: return CABLE_SLV;
+    case ByteCableName::Kind::kBlackLink: return CABLE_BLK;
+    case ByteCableName::Kind::kGrayLink: return CABLE_GRY;
+    case ByteCableName::Kind::kVti: return CABLE_VTI;
+    case ByteCableName::Kind::kTiEmu: return CABLE_TIE;
+  }
+  return CABLE_NUL;
+}
+
+std::string advice_for(const ByteCableName& cable) {
+  switch (cable.kind) {
+    case ByteCableName::Kind::kSilverLink:
+      return "plug the TI-GRAPH LINK USB in, and let your user use it (the udev rule for USB device 0451:e001, "
+             "see README)";
+    case ByteCableName::Kind::kBlackLink:
+    case ByteCableName::Kind::kGrayLink:
+      return "check the cable is on " + cable.tty + " and that your user is in its group (usually dialout)";
+    case ByteCableName::Kind::kVti:
+    case ByteCableName::Kind::kTiEmu:
+      return "the virtual link needs System V shared memory";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::unique_ptr<TicablesDevice> TicablesDevice::open(const ByteCableName& cable, std::string& error) {
+  ticables_support::start_library();
+  std::unique_ptr<TicablesDevice> device(new TicablesDevice(cable));
+  std::string why;
+  if (!device->ensure_open(why)) {
+    error = "cannot open the cable " + byte_cable_label(cable) + ": " + why + "; " + advice_for(cable);
+    return nullptr;
+  }
+  return device;
+}
+
+TicablesDevice::~TicablesDevice() { close(); }
+
+bool TicablesDevice::ensure_open(std::string& why) {
+  if (handle_) return true;
+  const CablePort port = cable_.tty.empty() ? CablePort(PORT_0 + cable_.number) : PORT_1;
+  CableHandle* handle = ticables_handle_new(model_of(cable_.kind), port);
+  if (!handle) {
+    why = "this cable is not supported by the installed libticables2";
+    return false;
+  }
+  int code = 0;
+  if (!cable_.tty.empty()) code = ticables_cable_set_device(handle, cable_.tty.c_str());
+  ticables_options_set_timeout(handle, kCallTimeoutTenths);
+  timeout_tenths_ = kCallTimeoutTenths;
+  const std::vector<ticables_support::Segment> before = ticables_support::mapped_segments();
+  if (code == 0) code = ticables_cable_open(handle);
+  if (code != 0) {
+    why = ticables_support::message_for(code);
+    ticables_handle_del(handle);
+    return false;
+  }
+  handle_ = handle;
+  segments_ = ticables_support::attached_since(before);
+  last_move_ = {};  // the first send looks for the far end
+  return true;
+}
+
+void TicablesDevice::close() {
+  if (!handle_) return;
+  ticables_cable_close(handle_);
+  ticables_handle_del(handle_);
+  handle_ = nullptr;
+  ticables_support::detach_left(segments_);
+  segments_.clear();
+}
+
+bool TicablesDevice::follow_far_end(std::string& why, bool& far_end_there) {
+  if (!ensure_open(why)) return false;
+  if (ticables_support::any_going(segments_)) {
+    close();
+    if (!ensure_open(why)) return false;
+  }
+  far_end_there = ticables_support::all_shared(segments_);
+  if (!far_end_there) {
+    far_end_came_.reset();
+  } else if (!far_end_came_) {
+    far_end_came_ = std::chrono::steady_clock::now();
+  }
+  return true;
+}
+
+platform::lpt::ByteCable::Result TicablesDevice::broken(int code) {
+  fault_ = byte_cable_label(cable_) + ": " + ticables_support::message_for(code);
+  close();
+  return Result::kBroken;
+}
+
+void TicablesDevice::use_timeout(unsigned tenths) {
+  if (tenths == timeout_tenths_) return;
+  ticables_options_set_timeout(handle_, tenths);
+  timeout_tenths_ = tenths;
+}
+
+platform::lpt::ByteCable::Result TicablesDevice::send(const uint8_t* data, std::size_t count, std::size_t& taken) {
+  taken = 0;
+  std::string why;
+  const bool quiet = std::chrono::steady_clock::now() - last_move_ >= kQuietBeforeLook;
+  bool far_end_there = true;
+  if (!(quiet ? follow_far_end(why, far_end_there) : ensure_open(why))) {
+    fault_ = byte_cable_label(cable_) + ": " + why;
+    return Result::kBroken;
+  }
+  // Bytes for a far end that is not there yet would be lost: one that opens
+  // its side starts on empty segments. One that has just come is given a
+  // moment to set its side up.
+  if (quiet && (!far_end_there || std::chrono::steady_clock::now() - *far_end_came_ < kSetUpTime)) {
+    std::this_thread::sleep_for(kSleepFor);
+    return Result::kNothingYet;
+  }
+  const bool block = count > 1;
+  use_timeout(block ? kBlockTimeoutTenths : kCallTimeoutTenths);
+  // The library takes a non-const buffer but only reads it.
+  const int code = ticables_cable_send(handle_, const_cast<uint8_t*>(data), uint32_t(count));
+  if (code == 0) {
+    moved();
+    taken = count;
+    return Result::kDone;
+  }
+  if (code == ERROR_WRITE_TIMEOUT && !block) return Result::kNothingYet;
+  if (code == ERROR_WRITE_TIMEOUT) {
+    // Part of the block may have gone: sending it again could double bytes,
+    // going on could skip some.
+    fault_ = byte_cable_label(cable_) + ": the calculator stopped taking bytes in the middle of a packet";
+    close();
+    return Result::kBroken;
+  }
+  return broken(code);
+}
+
+bool TicablesDevice::byte_waiting(int& code) {
+  CableStatus status = STATUS_NONE;
+  code = ticables_cable_check(handle_, &status);
+  return code == 0 && (status & STATUS_RX) != 0;
+}
+
+platform::lpt::ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
+  std::string why;
+  if (!ensure_open(why)) {
+    fault_ = byte_cable_label(cable_) + ": " + why;
+    return Result::kBroken;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  int code = 0;
+  // Spinning pays only just after a byte; a wait that has already found
+  // nothing sleeps at once, so that a long wait costs almost no CPU.
+  bool slept = false;
+  while (!byte_waiting(code)) {
+    if (code != 0) return broken(code);
+    if (slept) {
+      quiet_ = true;
+      // Nothing has come for a while: the far end may have gone, and the
+      // next one is listened for on its own segments.
+      bool far_end_there = true;
+      if (!follow_far_end(why, far_end_there)) {
+        fault_ = byte_cable_label(cable_) + ": " + why;
+        return Result::kBroken;
+      }
+      return Result::kNothingYet;
+    }
+    if (quiet_ || std::chrono::steady_clock::now() - start >= kSpinFor) {
+      std::this_thread::sleep_for(kSleepFor);
+      slept = true;
+    }
+  }
+  quiet_ = false;
+  code = ticables_cable_recv(handle_, &byte, 1);
+  if (code == 0) {
+    moved();
+    return Result::kDone;
+  }
+  if (code == ERROR_READ_TIMEOUT) return Result::kNothingYet;
+  return broken(code);
+}
+
+std::size_t TicablesDevice::drop_pending() {
+  if (!handle_) return 0;
+  int code = 0;
+  uint8_t byte = 0;
+  std::size_t dropped = 0;
+  while (byte_waiting(code) && ticables_cable_recv(handle_, &byte, 1) == 0) ++dropped;
+  return dropped;
+}
+
+}  // namespace ports
