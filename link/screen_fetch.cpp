@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "link/packet.h"
+#include "link/transfer.h"
 #include "link/wire.h"
 #include "platform/console.h"
 
@@ -10,31 +11,6 @@ namespace {
 
 constexpr unsigned kRequestGapMs = 5;  // after each byte of the request
 constexpr int kAnswerHeadBytes = 8;    // the calculator's acknowledgement, then the head of the display's packet
-
-// Hands everything on to the face, and keeps what the wire said of a broken
-// cable, which ends a transfer as ESC does.
-class FetchWatch final : public report::Listener {
- public:
-  explicit FetchWatch(report::Listener& face) : face_(face) {}
-  void progress(uint64_t done, uint64_t total) override { face_.progress(done, total); }
-  void event(const report::Event& event) override {
-    if (event.kind == report::EventKind::link_lost && !lost_) {
-      lost_ = true;
-      why_lost_ = event.detail;
-    }
-    if (event.kind == report::EventKind::aborted) aborted_told_ = true;
-    face_.event(event);
-  }
-  bool lost() const { return lost_; }
-  const std::string& why_lost() const { return why_lost_; }
-  bool aborted_told() const { return aborted_told_; }
-
- private:
-  report::Listener& face_;
-  bool lost_ = false;
-  std::string why_lost_;
-  bool aborted_told_ = false;
-};
 
 // The acknowledgement of the request (its length field carries no size), then
 // a data packet exactly as long as the display.
@@ -53,36 +29,38 @@ std::string hex(const uint8_t* bytes, int count) {
   return text;
 }
 
-ScreenFetch ended_early(const FetchWatch& watch, int received) {
+// ESC or a broken cable (the relay heard which) before the end.
+ScreenFetch ended_early(const transfer::Relay& relay, int received) {
   ScreenFetch result;
   result.received = received;
-  if (watch.lost()) {
+  const transfer::Ending ending = relay.stop();
+  if (ending.kind == transfer::End::link_lost) {
     result.kind = ScreenFetchKind::link_lost;
-    result.message = watch.why_lost();
+    result.message = ending.message;
     return result;
   }
   result.kind = ScreenFetchKind::aborted;
   result.message = "stopped before the end";
-  if (!watch.aborted_told()) report::tell(report::EventKind::aborted);
+  report::tell(report::EventKind::aborted);
   return result;
 }
 
 }  // namespace
 
 ScreenFetch fetch_screen(std::span<uint8_t, kDisplayBytes> display, report::Listener& listener) {
-  FetchWatch watch(listener);
-  report::Listening listening(watch, kDisplayBytes);
+  transfer::Relay relay(listener);
+  report::Listening listening(relay, kDisplayBytes);
   abortcode = 0;
   const uint8_t request[4] = {PC_ID, CMD_SCREEN, 0, 0};
   for (uint8_t byte : request) {
     put92(char(byte));
     delay(kRequestGapMs);
-    if (abortcode) return ended_early(watch, 0);
+    if (abortcode) return ended_early(relay, 0);
   }
   uint8_t head[kAnswerHeadBytes];
   for (uint8_t& byte : head) {
     byte = get92();
-    if (abortcode) return ended_early(watch, 0);
+    if (abortcode) return ended_early(relay, 0);
   }
   const bool display_answer = is_display_answer(head);
   const std::string answered = "the calculator answered " + hex(head, kAnswerHeadBytes) + ", not with its display";
@@ -90,17 +68,17 @@ ScreenFetch fetch_screen(std::span<uint8_t, kDisplayBytes> display, report::List
   uint16_t sum = 0;
   for (int c = 0; c < kDisplayBytes; ++c) {
     const uint8_t s = get92fast();
-    if (abortcode) return ended_early(watch, c);
+    if (abortcode) return ended_early(relay, c);
     display[std::size_t(c)] = s;
     sum = uint16_t(sum + s);
     report::packet_bytes(uint32_t(c + 1), kDisplayBytes);
   }
   const uint8_t low = get92();
-  if (abortcode) return ended_early(watch, kDisplayBytes);
+  if (abortcode) return ended_early(relay, kDisplayBytes);
   const uint8_t high = get92();
-  if (abortcode) return ended_early(watch, kDisplayBytes);
+  if (abortcode) return ended_early(relay, kDisplayBytes);
   sendack();
-  if (abortcode) return ended_early(watch, kDisplayBytes);
+  if (abortcode) return ended_early(relay, kDisplayBytes);
 
   ScreenFetch result;
   result.received = kDisplayBytes;
