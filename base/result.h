@@ -12,13 +12,14 @@
 namespace base {
 
 enum class ErrorKind : uint8_t {
-  kUsage,     // the request itself is wrong: an option, a name, an operand
-  kSystem,    // the system said no: a file that cannot be opened, read or written
-  kFormat,    // a file's content is not what its format says
-  kTooLarge,  // more than any calculator holds
-  kLink,      // the link failed: no answer, a checksum error, the calculator gone
-  kRefused,   // the calculator refused
-  kAborted,   // the user stopped it
+  kUsage,        // the request itself is wrong: an option, a name, an operand
+  kSystem,       // the system said no: a file that cannot be opened, read or written
+  kUnsupported,  // the system lacks it: a cable the installed library does not know
+  kFormat,       // a file's content is not what its format says
+  kTooLarge,     // more than any calculator holds
+  kLink,         // the link failed: no answer, a checksum error, the calculator gone
+  kRefused,      // the calculator refused
+  kAborted,      // the user stopped it
 };
 
 struct Error {

@@ -20,6 +20,7 @@ int exit_code(base::ErrorKind kind) {
   switch (kind) {
     case base::ErrorKind::kUsage:
     case base::ErrorKind::kSystem:
+    case base::ErrorKind::kUnsupported:
     case base::ErrorKind::kFormat:
     case base::ErrorKind::kTooLarge: return kUsage;
     case base::ErrorKind::kLink:

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "ticables/library.h"
-#include "ticables/vti_segments.h"
 
 namespace ports {
 
@@ -59,7 +58,17 @@ std::string advice_for(const ByteCableName& cable) {
   return "";
 }
 
+std::string reason_for(const base::Error& error) {
+  if (error.kind == base::ErrorKind::kUnsupported) return "this cable is not supported by the installed libticables2";
+  return error.message;
+}
+
 }  // namespace
+
+TicablesDevice::TicablesDevice(const ByteCableName& cable)
+    : cable_(cable),
+      link_(model_of(cable.kind), cable.tty.empty() ? PORT_0 + cable.number : PORT_1, cable.tty, kCallTimeoutTenths,
+            [this] { last_move_ = {}; }) {}  // the first send after an open looks for the far end
 
 std::unique_ptr<TicablesDevice> TicablesDevice::open(const ByteCableName& cable, std::string& error) {
   ticables_support::start_library();
@@ -72,89 +81,46 @@ std::unique_ptr<TicablesDevice> TicablesDevice::open(const ByteCableName& cable,
   return device;
 }
 
-TicablesDevice::~TicablesDevice() { close(); }
+TicablesDevice::~TicablesDevice() = default;
 
 bool TicablesDevice::ensure_open(std::string& why) {
-  if (handle_) return true;
-  const CablePort port = cable_.tty.empty() ? CablePort(PORT_0 + cable_.number) : PORT_1;
-  CableHandle* handle = ticables_handle_new(model_of(cable_.kind), port);
-  if (!handle) {
-    why = "this cable is not supported by the installed libticables2";
-    return false;
-  }
-  int code = 0;
-  if (!cable_.tty.empty()) code = ticables_cable_set_device(handle, cable_.tty.c_str());
-  ticables_options_set_timeout(handle, kCallTimeoutTenths);
-  timeout_tenths_ = kCallTimeoutTenths;
-  const std::vector<ticables_support::Segment> before = ticables_support::mapped_segments();
-  if (code == 0) code = ticables_cable_open(handle);
-  if (code != 0) {
-    why = ticables_support::message_for(code);
-    ticables_handle_del(handle);
-    return false;
-  }
-  handle_ = handle;
-  segments_ = ticables_support::attached_since(before);
-  last_move_ = {};  // the first send looks for the far end
-  return true;
+  const base::Result<void> opened = link_.open();
+  if (!opened) why = reason_for(opened.error());
+  return opened.ok();
 }
 
-void TicablesDevice::close() {
-  if (!handle_) return;
-  ticables_cable_close(handle_);
-  ticables_handle_del(handle_);
-  handle_ = nullptr;
-  ticables_support::detach_left(segments_);
-  segments_.clear();
-}
-
-bool TicablesDevice::follow_far_end(std::string& why, bool& far_end_there) {
-  if (!ensure_open(why)) return false;
-  if (ticables_support::any_going(segments_)) {
-    close();
-    if (!ensure_open(why)) return false;
-  }
-  far_end_there = ticables_support::all_shared(segments_);
-  if (!far_end_there) {
-    far_end_came_.reset();
-  } else if (!far_end_came_) {
-    far_end_came_ = std::chrono::steady_clock::now();
-  }
-  return true;
+bool TicablesDevice::follow_far_end(std::string& why) {
+  const base::Result<void> followed = link_.follow_far_end();
+  if (!followed) why = reason_for(followed.error());
+  return followed.ok();
 }
 
 platform::lpt::ByteCable::Result TicablesDevice::broken(int code) {
   fault_ = byte_cable_label(cable_) + ": " + ticables_support::message_for(code);
-  close();
+  link_.close();
   return Result::kBroken;
-}
-
-void TicablesDevice::use_timeout(unsigned tenths) {
-  if (tenths == timeout_tenths_) return;
-  ticables_options_set_timeout(handle_, tenths);
-  timeout_tenths_ = tenths;
 }
 
 platform::lpt::ByteCable::Result TicablesDevice::send(const uint8_t* data, std::size_t count, std::size_t& taken) {
   taken = 0;
   std::string why;
   const bool quiet = std::chrono::steady_clock::now() - last_move_ >= kQuietBeforeLook;
-  bool far_end_there = true;
-  if (!(quiet ? follow_far_end(why, far_end_there) : ensure_open(why))) {
+  if (!(quiet ? follow_far_end(why) : ensure_open(why))) {
     fault_ = byte_cable_label(cable_) + ": " + why;
     return Result::kBroken;
   }
   // Bytes for a far end that is not there yet would be lost: one that opens
   // its side starts on empty segments. One that has just come is given a
   // moment to set its side up.
-  if (quiet && (!far_end_there || std::chrono::steady_clock::now() - *far_end_came_ < kSetUpTime)) {
+  const auto far_end_came = link_.far_end_came();
+  if (quiet && (!far_end_came || std::chrono::steady_clock::now() - *far_end_came < kSetUpTime)) {
     std::this_thread::sleep_for(kSleepFor);
     return Result::kNothingYet;
   }
   const bool block = count > 1;
-  use_timeout(block ? kBlockTimeoutTenths : kCallTimeoutTenths);
+  link_.use_timeout(block ? kBlockTimeoutTenths : kCallTimeoutTenths);
   // The library takes a non-const buffer but only reads it.
-  const int code = ticables_cable_send(handle_, const_cast<uint8_t*>(data), uint32_t(count));
+  const int code = ticables_cable_send(link_.get(), const_cast<uint8_t*>(data), uint32_t(count));
   if (code == 0) {
     moved();
     taken = count;
@@ -165,7 +131,7 @@ platform::lpt::ByteCable::Result TicablesDevice::send(const uint8_t* data, std::
     // Part of the block may have gone: sending it again could double bytes,
     // going on could skip some.
     fault_ = byte_cable_label(cable_) + ": the calculator stopped taking bytes in the middle of a packet";
-    close();
+    link_.close();
     return Result::kBroken;
   }
   return broken(code);
@@ -173,7 +139,7 @@ platform::lpt::ByteCable::Result TicablesDevice::send(const uint8_t* data, std::
 
 bool TicablesDevice::byte_waiting(int& code) {
   CableStatus status = STATUS_NONE;
-  code = ticables_cable_check(handle_, &status);
+  code = ticables_cable_check(link_.get(), &status);
   return code == 0 && (status & STATUS_RX) != 0;
 }
 
@@ -194,8 +160,7 @@ platform::lpt::ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
       quiet_ = true;
       // Nothing has come for a while: the far end may have gone, and the
       // next one is listened for on its own segments.
-      bool far_end_there = true;
-      if (!follow_far_end(why, far_end_there)) {
+      if (!follow_far_end(why)) {
         fault_ = byte_cable_label(cable_) + ": " + why;
         return Result::kBroken;
       }
@@ -207,7 +172,7 @@ platform::lpt::ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
     }
   }
   quiet_ = false;
-  code = ticables_cable_recv(handle_, &byte, 1);
+  code = ticables_cable_recv(link_.get(), &byte, 1);
   if (code == 0) {
     moved();
     return Result::kDone;
@@ -217,11 +182,11 @@ platform::lpt::ByteCable::Result TicablesDevice::receive(uint8_t& byte) {
 }
 
 std::size_t TicablesDevice::drop_pending() {
-  if (!handle_) return 0;
+  if (!link_.is_open()) return 0;
   int code = 0;
   uint8_t byte = 0;
   std::size_t dropped = 0;
-  while (byte_waiting(code) && ticables_cable_recv(handle_, &byte, 1) == 0) ++dropped;
+  while (byte_waiting(code) && ticables_cable_recv(link_.get(), &byte, 1) == 0) ++dropped;
   return dropped;
 }
 

@@ -7,16 +7,12 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/lpt/byte_cable.h"
-#include "ports/byte_cable_name.h"
 #include "platform/lpt/device.h"
-#include "ticables/vti_segments.h"
-
-struct _CableHandle;
+#include "ports/byte_cable_name.h"
+#include "ticables/link_handle.h"
 
 namespace ports {
 
@@ -37,39 +33,28 @@ class TicablesDevice final : public platform::lpt::Device, private platform::lpt
 
 
  private:
-  explicit TicablesDevice(const ByteCableName& cable) : cable_(cable) {}
+  explicit TicablesDevice(const ByteCableName& cable);
 
   Result send(const uint8_t* data, std::size_t count, std::size_t& taken) override;
   Result receive(uint8_t& byte) override;
   std::size_t drop_pending() override;
   const std::string& fault() const override { return fault_; }
 
-  // Opens the handle when closed; false with the reason in `why`.
+  // Opens the link when closed; false with the reason in `why`.
   bool ensure_open(std::string& why);
-  void close();
   Result broken(int code);
   // Whether a byte is waiting; false on an error, with it in `code`.
   bool byte_waiting(int& code);
-  // The library's time-out for the next call, in tenths of a second.
-  void use_timeout(unsigned tenths);
-  // A virtual link's far end that closes its side removes the segments both
-  // ends share, and one that starts again makes new ones: when ours are
-  // going, the handle is opened again onto the new ones. True when the handle
-  // is open afterwards; `far_end_there` says whether another end shares them.
-  // Keeps far_end_came_.
-  bool follow_far_end(std::string& why, bool& far_end_there);
+  // Opens the link when closed, or again when a virtual link's far end has
+  // gone; false with the reason in `why`.
+  bool follow_far_end(std::string& why);
   void moved() { last_move_ = std::chrono::steady_clock::now(); }
 
   ByteCableName cable_;
-  _CableHandle* handle_ = nullptr;
-  std::vector<ticables_support::Segment> segments_;  // those the open attached; none on a real cable
   std::chrono::steady_clock::time_point last_move_;
-  // When the far end was first seen sharing the segments (long ago for one
-  // never seen away); none while it is away.
-  std::optional<std::chrono::steady_clock::time_point> far_end_came_{std::chrono::steady_clock::time_point{}};
   std::string fault_;
   bool quiet_ = false;  // the last receive found nothing
-  unsigned timeout_tenths_ = 0;
+  ticables_support::LinkHandle link_;  // last: its opens reset last_move_
 };
 
 }  // namespace ports

@@ -5,14 +5,10 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "ticables/vti_segments.h"
+#include "ticables/link_handle.h"
 #include "vcalc/byte_pipe.h"
-
-struct _CableHandle;
 
 namespace vcalc {
 
@@ -31,23 +27,14 @@ class VtiPipe final : public BytePipe {
 
 
  private:
-  explicit VtiPipe(int end) : end_(end) {}
-  bool open_handle(std::string& error);
-  void close_handle();
-  // A PC that closes its end removes the segments both ends share, and opens
-  // new ones when it comes back: when ours are going, the link is opened
-  // again onto the new ones. False when it is not open afterwards. Keeps
-  // pc_came_.
+  explicit VtiPipe(int end);
+  // Opens the link when closed, or again when the PC has closed its end (and
+  // with it the segments both ends share). False when it is not open afterwards.
   bool follow_pc();
 
-  int end_;
-  _CableHandle* handle_ = nullptr;
-  std::vector<ticables_support::Segment> segments_;  // those the open attached
   std::chrono::steady_clock::time_point last_move_;
   std::chrono::steady_clock::time_point last_look_;
-  // When the PC was first seen sharing the segments (long ago for one never
-  // seen away); none while it is away.
-  std::optional<std::chrono::steady_clock::time_point> pc_came_{std::chrono::steady_clock::time_point{}};
+  ticables_support::LinkHandle link_;  // last: its opens reset the times above
 };
 
 }  // namespace vcalc

@@ -1,11 +1,14 @@
 #include "ports/slots.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <map>
 #include <set>
 #include <string>
 
+#include "platform/control.h"
+#include "platform/hardware.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -82,6 +85,40 @@ TEST(OpenSlots, BadDeviceNameNamesTheVariableTheDeviceAndTheFix) {
   EXPECT_NE(error.find("CALCWIRE_LPT3=/dev/no-such-parport"), std::string::npos) << error;
   EXPECT_NE(error.find("modprobe"), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+// What the program does at start-up: the environment's devices behind the
+// slots, their bases in the BIOS table (each test is a process of its own).
+TEST(AttachSlots, PutsThePlannedDevicesBehindTheSlotsAndTheirBasesInTheBios) {
+  test::TempDir dir;
+  setenv("CALCWIRE_LPT1", "none", 1);
+  setenv("CALCWIRE_LPT2", "virtual", 1);
+  setenv("CALCWIRE_LPT3", ("cable:" + dir.file("c")).c_str(), 1);
+  const base::Result<void> attached = ports::attach_slots_from_environment();
+  ASSERT_TRUE(attached) << attached.error().message;
+  EXPECT_EQ(platform::lpt_device(0), nullptr);
+  ASSERT_NE(platform::lpt_device(1), nullptr);
+  EXPECT_EQ(platform::lpt_device(1)->name(), "virtual");
+  ASSERT_NE(platform::lpt_device(2), nullptr);
+  EXPECT_EQ(platform::lpt_device(2)->name(), "cable:" + dir.file("c"));
+  EXPECT_EQ(platform::lpt_device(3), nullptr);
+  const uint16_t words[] = {peek(0x40, 0x08), peek(0x40, 0x0A), peek(0x40, 0x0C), peek(0x40, 0x0E)};
+  EXPECT_EQ(words[0], 0);
+  EXPECT_EQ(words[1], 0x278);
+  EXPECT_EQ(words[2], 0x3BC);
+  EXPECT_EQ(words[3], 0);
+}
+
+TEST(AttachSlots, ADeviceThatCannotOpenNamesItsSlotAndNoneIsAttached) {
+  setenv("CALCWIRE_LPT1", "virtual", 1);
+  setenv("CALCWIRE_LPT3", "/dev/no-such-parport", 1);
+  const base::Result<void> attached = ports::attach_slots_from_environment();
+  ASSERT_FALSE(attached);
+  EXPECT_EQ(attached.error().kind, base::ErrorKind::kSystem);
+  EXPECT_EQ(attached.error().message.rfind("LPT3: ", 0), 0u) << attached.error().message;
+  EXPECT_NE(attached.error().message.find("/dev/no-such-parport"), std::string::npos) << attached.error().message;
+  EXPECT_EQ(platform::lpt_device(0), nullptr);
+  EXPECT_EQ(peek(0x40, 0x08), 0);
 }
 
 }  // namespace
