@@ -5,7 +5,7 @@
 #include "app/jobs.h"
 #include "app/status_lines.h"
 #include "app/trim.h"
-#include "link/getvar.h"
+#include "app/getvar.h"
 #include "userint/userint.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "app/jobs.h"
 #include "app/status_lines.h"
 #include "app/trim.h"
+#include "app/sendvar.h"
 #include "files/groupfile.h"
-#include "link/sendvar.h"
 #include "platform/dosdir.h"
 #include "userint/userint.h"
 

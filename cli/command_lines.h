@@ -32,7 +32,8 @@ class CommandLines : public report::Listener {
   // The job's closing line, left out when quiet; no progress after it.
   void close(const std::string& line);
   // The job's end without a closing line of its own here (its result goes
-  // to standard output, or is an error line): no progress after it.
+  // to standard output, is an error line, or a conversion's lines follow,
+  // which belong to no transfer): no progress after it.
   void close();
 
   bool quiet() const { return quiet_; }

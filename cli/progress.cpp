@@ -107,12 +107,4 @@ void progress_make_room() {
   shown = false;
 }
 
-uint64_t wire_bytes_of_variable(std::size_t name_length, std::size_t bytes) {
-  constexpr uint64_t kHead = 4, kSum = 2, kAcknowledgement = 4;
-  const uint64_t header = kHead + 6 + name_length + kSum;
-  const uint64_t data = kHead + 4 + bytes + kSum;
-  // header, its ACK, the calculator's clear-to-send, the PC's ACK, the data, its ACK
-  return header + kAcknowledgement + kAcknowledgement + kAcknowledgement + data + kAcknowledgement;
-}
-
 }  // namespace cli

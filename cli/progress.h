@@ -25,9 +25,4 @@ void progress_end();
 // A message line is about to be written: the progress line makes room.
 void progress_make_room();
 
-// Wire bytes of the packets that carry one variable of `bytes` bytes named
-// with `name_length` characters, the acknowledgements included, and of the end.
-uint64_t wire_bytes_of_variable(std::size_t name_length, std::size_t bytes);
-inline constexpr uint64_t kWireBytesOfEnd = 8;
-
 }  // namespace cli

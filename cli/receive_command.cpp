@@ -1,4 +1,4 @@
-// `calcwire receive FILE`: the receive job into FILE, whose extension says
+// `calcwire receive FILE`: the link's receive into FILE, whose extension says
 // what is written. A group file is received as the full-screen job receives
 // it; any other format is received into a group file first and converted.
 #include <unistd.h>
@@ -12,12 +12,12 @@
 
 #include "cli/command_line.h"
 #include "cli/jobs.h"
-#include "cli/progress.h"
 #include "cli/report.h"
+#include "cli/transfer_lines.h"
 #include "files/convert.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
-#include "link/getvar.h"
+#include "link/receive.h"
 
 namespace cli {
 namespace {
@@ -54,18 +54,19 @@ struct ScratchDirectory {
   }
 };
 
-int after_getvar(int result, const std::string& target, int create_error) {
-  if (result == 1) {
-    say_error(target + ": cannot be created: " + std::strerror(create_error ? create_error : EIO));
+// The exit code of a receive that did not end done, after its closing line.
+int after_failed_receive(const transfer::Result& result, TransferLines& lines, const std::string& target) {
+  if (result.end.kind == transfer::End::cannot_open) {
+    lines.error(target + ": cannot be created: " + result.end.message);
     return kUsage;
   }
-  if (result == 2) {
-    let_calculator_give_up();
-    if (interrupted()) return kInterrupted;
-    say_error(target + ": the transfer did not complete; nothing written");
-    return kFailed;
+  let_calculator_give_up();
+  if (interrupted()) {
+    lines.error(target + ": interrupted; nothing written");
+    return kInterrupted;
   }
-  return kDone;
+  lines.error(target + ": the transfer did not complete; nothing written");
+  return kFailed;
 }
 
 }  // namespace
@@ -92,37 +93,34 @@ int receive_command(const Options& options) {
   if (int opened = open_link(options)) return opened;
 
   std::string padded = padded_description(description);
+  TransferLines lines(options.quiet, TransferLines::Direction::receiving, target);
   if (group_file) {
-    report_link_messages(options.quiet);
-    std::string name = target;
-    errno = 0;
-    progress_begin(0);
-    int result = getvar(name.data(), padded.data());
-    int create_error = errno;
-    progress_end();
-    return after_getvar(result, target, create_error);
+    const transfer::Result result = receive_group_file(target.c_str(), padded.c_str(), lines);
+    if (!result.end.ok()) return after_failed_receive(result, lines, target);
+    lines.close(received_line(result, target));
+    return kDone;
   }
 
   ScratchDirectory scratch;
   if (scratch.path.empty()) {
-    say_error(std::string("no temporary directory: ") + std::strerror(errno));
+    lines.error(std::string("no temporary directory: ") + std::strerror(errno));
     return kUsage;
   }
   std::string received = scratch.path + "/received.92@";
-  report_link_messages(options.quiet, received, target);
-  errno = 0;
-  progress_begin(0);
-  int result = getvar(received.data(), padded.data());
-  int create_error = errno;
-  progress_end();
-  if (int code = after_getvar(result, received, create_error)) return code;
+  const transfer::Result result = receive_group_file(received.c_str(), padded.c_str(), lines);
+  if (!result.end.ok()) return after_failed_receive(result, lines, target);
+  lines.close();
 
   files::ConvertRequest request;
   request.inputs = {received};
   request.output = target;
-  const auto converted = files::convert(request, [](const std::string& note) { say_error(note); });
-  if (!converted) say_error(converted.error().message);
-  return converted && converted->whole ? kDone : kFailed;
+  const auto converted = files::convert(request, [&lines](const std::string& note) { lines.error(note); });
+  if (!converted) {
+    lines.error(converted.error().message);
+    return kFailed;
+  }
+  lines.close(received_line(result, target));
+  return converted->whole ? kDone : kFailed;
 }
 
 }  // namespace cli

@@ -15,7 +15,6 @@ namespace cli {
 namespace {
 
 volatile std::sig_atomic_t interrupt_seen = 0;
-bool refused = false;
 
 void on_interrupt(int) {
   interrupt_seen = 1;
@@ -47,24 +46,14 @@ void listen_as_status_window() {
   static report::Listening listening(lines);
 }
 
-void report_link_messages(bool quiet, const std::string& hidden, const std::string& shown) {
-  refused = false;
-  platform::line_console::set_line_sink([quiet, hidden, shown](std::string_view line) {
-    if (line.find("Variable rejected") != std::string_view::npos) refused = true;
+void report_link_messages(bool quiet) {
+  platform::line_console::set_line_sink([quiet](std::string_view line) {
     if (quiet || line.find_first_not_of(' ') == std::string_view::npos) return;
     if (line.find("Press a key") != std::string_view::npos) return;
-    std::string text = base::cp437_to_utf8(line);
-    if (!hidden.empty()) {
-      for (std::size_t at = text.find(hidden); at != std::string::npos; at = text.find(hidden, at + shown.size())) {
-        text.replace(at, hidden.size(), shown);
-      }
-    }
     progress_make_room();
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", base::cp437_to_utf8(line).c_str());
   });
 }
-
-bool calculator_refused() { return refused; }
 
 void say_error(const std::string& line) { std::fprintf(stderr, "calcwire: %s\n", line.c_str()); }
 

@@ -8,10 +8,8 @@ namespace cli {
 
 // From now on the link's messages go to standard error (none with `quiet`).
 // Prompts for a key, which the command answers itself, and blank lines are
-// left out; `hidden` is shown as `shown` (a temporary file by the user's name).
-void report_link_messages(bool quiet, const std::string& hidden = "", const std::string& shown = "");
-// True once the calculator refused a variable since report_link_messages.
-bool calculator_refused();
+// left out.
+void report_link_messages(bool quiet);
 // From now on, for as long as the command runs, the link's own events that no
 // command's listener takes (a checksum error, a broken cable) are written to
 // the line console as the status window writes them, for the line sinks above.

@@ -32,6 +32,7 @@ enum class EventKind : uint8_t {
   checksum_error,          // the other side reported a damaged packet: the transfer ends
   bad_packet,              // a packet the dialogue does not allow
   file_failed,             // a file could not be read or written; `detail` says why
+  file_problem,            // the file holds something left out or doubtful; `detail` says what
   aborted,                 // ESC or Ctrl-C
   link_lost,               // the cable broke; `detail` is the port's word for it
 };

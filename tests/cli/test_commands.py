@@ -20,8 +20,8 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import calcwire_testing  # noqa: E402
-from calcwire_testing import (LIMIT, PROGRAM_TYPE, Calculator, Started, group_file, program_bytes,  # noqa: E402
-                              program_file, screen_text_in, write_file)
+from calcwire_testing import (LIMIT, PROGRAM_TYPE, RECEIVE_READY, Calculator, Started, group_file,  # noqa: E402
+                              program_bytes, program_file, screen_text_in, write_file)
 
 CALCWIRE = os.path.abspath(sys.argv[1])
 VCALC = os.path.abspath(sys.argv[2])
@@ -87,16 +87,17 @@ class VirtualCalculatorTest(Directory):
         group = self.path("all.92@")
         result = run("receive", group, "--port", "virtual", "--description", "evening")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn('Receiving to file "' + group + '"', result.stderr)
-        self.assertIn('  receiving "', result.stderr)
-        self.assertNotIn("Press a key", result.stderr)
+        self.assertRegex(result.stderr, r"\nreceived \d+ variables \([\d,]+ bytes\) into " + group + "\n$")
+        self.assertIn("receiving ", result.stderr)
+        self.assertIsNone(screen_text_in(result.stderr), result.stderr)
         with open(group, "rb") as f:
             received = f.read()
         self.assertEqual(received[11:53], b"evening".ljust(42, b" "))
 
         sent = run("send", group, "--port", "virtual")
         self.assertEqual(sent.returncode, 0, sent.stderr)
-        self.assertIn('  sending "', sent.stderr)
+        self.assertRegex(sent.stderr, r"\nsent \d+ variables \([\d,]+ bytes\) from " + group + "\n$")
+        self.assertIn("sending ", sent.stderr)
         self.assertNotIn("\r", sent.stderr)  # no progress line when standard error is no terminal
         self.assertNotIn(" of ", sent.stderr)
         self.assertEqual(run("send", group, "--port", "virtual", "-q").stderr, "")
@@ -283,7 +284,7 @@ class CableTest(Directory):
         os.mkdir(out)
         target = os.path.join(out, "got.92@")
         with Started(CALCWIRE, "receive", target, "--port", port) as receive:
-            receive.wait_for_line("Ready to receive")
+            receive.wait_for_line(RECEIVE_READY)
             calculator.press_send()
             receive.wait_for_line("receiving")
             receive.send_signal(signal.SIGINT)
@@ -291,7 +292,7 @@ class CableTest(Directory):
         self.assertEqual(os.listdir(out), [])
 
         with Started(CALCWIRE, "receive", target, "--port", port) as again:
-            again.wait_for_line("Ready to receive")
+            again.wait_for_line(RECEIVE_READY)
             calculator.press_send()
             code, said = again.finish()
             self.assertEqual(code, 0, said)
@@ -305,12 +306,45 @@ class CableTest(Directory):
         write_file(second, program_file("two", 40))
         result = run("send", second, first, "--port", port)
         self.assertEqual(result.returncode, 1, result.stderr)
-        self.assertIn("\u00a1 Variable rejected !", result.stderr)
-        self.assertIn('sending "one"', result.stderr)
+        self.assertIn("two refused by the calculator", result.stderr)
+        self.assertIn("sent 0 of 1 variable (0 bytes) from " + second + "; two refused by the calculator\n", result.stderr)
+        self.assertIn("sent 1 variable (42 bytes) from " + first + "\n", result.stderr)
+        self.assertIsNone(screen_text_in(result.stderr), result.stderr)
         calculator.stop()
         stored = os.listdir(self.path("dump"))
         self.assertTrue(any(name.startswith("one.") for name in stored), stored)
         self.assertFalse(any(name.startswith("two.") for name in stored), stored)
+
+    def test_each_receive_and_send_ends_with_its_closing_line_and_no_window_text(self):
+        two = write_file(self.path("two.92@"), group_file([("one", program_bytes(40)), ("two", program_bytes(60))]))
+        out = self.path("got.92@")
+        # what, the calculator's options, the command, its exit code, its lines on standard error
+        cases = [
+            ("receive", ["--load", two, "--send-when-listening"], ["receive", out], 0,
+             [RECEIVE_READY + " (Ctrl-C stops)", "receiving one (42 bytes)", "receiving two (62 bytes)",
+              "received 2 variables (104 bytes) into " + out]),
+            ("receive quiet", ["--load", two, "--send-when-listening"], ["receive", out, "--force", "-q"], 0, []),
+            ("send", [], ["send", two], 0,
+             ["sending one (42 bytes)", "sending two (62 bytes)", "sent 2 variables (104 bytes) from " + two]),
+            ("send quiet", [], ["send", two, "-q"], 0, []),
+            ("one refused", ["--refuse", "two"], ["send", two], 1,
+             ["sending one (42 bytes)", "sending two (62 bytes)", "two refused by the calculator",
+              "sent 1 of 2 variables (42 bytes) from " + two + "; two refused by the calculator"]),
+            ("all refused", ["--refuse-all"], ["send", two, "-q"], 1, []),
+            ("checksum error", ["--checksum-error"], ["send", two], 1,
+             ["sending one (42 bytes)", "calcwire: the calculator found a packet damaged",
+              "calcwire: " + two + ": the transfer did not complete"]),
+        ]
+        for what, options, command, code, lines in cases:
+            with self.subTest(what):
+                cable = self.path("cable-" + what.replace(" ", "-"))
+                with Calculator(VCALC, "--empty", *options, cable=cable) as calculator:
+                    result = run(*command, "--port", calculator.port)
+                self.assertEqual(result.returncode, code, result.stderr)
+                self.assertEqual(result.stderr.splitlines(), lines)
+                self.assertIsNone(screen_text_in(result.stderr), result.stderr)
+        with open(out, "rb") as f:
+            self.assertEqual(f.read()[53:-2], calcwire_testing.read_file(two)[53:-2])
 
     def test_ctrl_c_in_a_send_that_nobody_answers(self):
         cable = self.path("cable")
@@ -338,7 +372,7 @@ class CableTest(Directory):
         single = self.path("prog.92p")
         result = run("receive", single, "--port", port)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn('Receiving to file "' + single + '"', result.stderr)
+        self.assertTrue(result.stderr.endswith("received 1 variable (502 bytes) into " + single + "\n"), result.stderr)
         back = self.path("back.92@")
         self.assertEqual(run("convert", single, "-o", back).returncode, 0)
         with open(back, "rb") as f, open(loaded, "rb") as g:

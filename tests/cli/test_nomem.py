@@ -22,8 +22,10 @@ def main() -> int:
             failures.append(f"no out-of-memory line on stderr: {done.stderr!r}")
         if done.stdout:
             failures.append(f"standard output is for results, not errors: {done.stdout!r}")
-        if len(done.stderr.splitlines()) != 1:
-            failures.append(f"not one line on stderr: {done.stderr!r}")
+        # The receive says it is ready before its first packet needs memory.
+        said = [line for line in done.stderr.splitlines() if not line.startswith("ready: ")]
+        if len(said) != 1:
+            failures.append(f"not one line on stderr besides the ready line: {done.stderr!r}")
         left = os.listdir(work)
         if left:
             failures.append(f"files left: {left}")

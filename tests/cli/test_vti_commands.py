@@ -24,7 +24,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import calcwire_testing  # noqa: E402
-from calcwire_testing import Started, program_file, write_file  # noqa: E402
+from calcwire_testing import RECEIVE_READY, Started, program_file, write_file  # noqa: E402
 
 CALCWIRE = os.path.abspath(sys.argv[1])
 VCALC = os.path.abspath(sys.argv[2])
@@ -59,7 +59,7 @@ class Directory(calcwire_testing.DirectoryTest):
     def receive(self, calculator, target, *extra, env=None):
         """A receive as a user runs it: SEND pressed once the PC says it is ready."""
         with Started(CALCWIRE, "receive", target, "--description", DESCRIPTION, *extra, env=env) as receive:
-            receive.wait_for_line("Ready to receive")
+            receive.wait_for_line(RECEIVE_READY)
             calculator.press_send()
             return receive.finish()
 
@@ -120,7 +120,7 @@ class SameAsOnACableTest(Directory):
 
         on_cable, on_vti = self.both(scenario)
         self.assertEqual(on_vti, on_cable)
-        self.assertIn('  receiving "work\\todo"', on_vti[0])
+        self.assertIn("receiving work\\todo (", on_vti[0])
         same_tree(self, self.path("cable"), self.path("vti"))
 
     def test_screenshot_saves_the_same_pictures(self):
@@ -198,7 +198,7 @@ class VirtualLinkTest(Directory):
         os.mkdir(out)
         target = os.path.join(out, "got.92@")
         with Started(CALCWIRE, "receive", target, "--port", calculator.port) as receive:
-            receive.wait_for_line("Ready to receive")
+            receive.wait_for_line(RECEIVE_READY)
             calculator.press_send()
             receive.wait_for_line("receiving")
             receive.send_signal(signal.SIGINT)

@@ -3,7 +3,7 @@
 // file open. Used by test_signals.py.
 #include <cstring>
 
-#include "link/getvar.h"
+#include "app/getvar.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"

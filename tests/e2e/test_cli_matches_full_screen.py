@@ -16,7 +16,7 @@ import tempfile
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from calcwire_testing import Calculator, Started, group_file, program_bytes, write_file  # noqa: E402
+from calcwire_testing import RECEIVE_READY, Calculator, Started, group_file, program_bytes, write_file  # noqa: E402
 from terminal_session import TerminalSession, run_test  # noqa: E402
 
 DESCRIPTION = "the same bytes"
@@ -81,7 +81,7 @@ def cli(binary, args, calculator=None):
     """`calcwire ARGS`; with `calculator`, presses its SEND key once the command waits for it."""
     with Started(binary, *args) as command:
         if calculator:
-            command.wait_for_line("Ready to receive. Begin transmission.")
+            command.wait_for_line(RECEIVE_READY)
             calculator.press_send()
         status, said = command.finish(TRANSFER_LIMIT)
         assert status == 0, "calcwire %s ended with %d:\n%s" % (" ".join(args), status, said)

@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "link/getvar.h"
+#include "app/getvar.h"
 #include "link/scrdump.h"
-#include "link/sendvar.h"
+#include "app/sendvar.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"

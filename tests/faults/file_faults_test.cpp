@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/getvar.h"
+#include "app/sendvar.h"
 #include "base/safe_file.h"
-#include "link/getvar.h"
-#include "link/sendvar.h"
 #include "platform/dosdir.h"
 #include "tests/faults/link_fault_fixture.h"
 #include "tests/support/as_another_user.h"

@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/status_lines.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
@@ -108,9 +107,6 @@ class LinkFaultTest : public ::testing::Test {
   std::vector<std::string> screens;
   test::TempDir dir{"faults"};
   test::InDirectory here{dir.path()};
-  // The link's own lines (checksum error, broken cable), as the full-screen program shows them.
-  StatusLines status_lines;
-  report::Listening listening{status_lines};
 };
 
 }  // namespace faults

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "link/getvar.h"
+#include "app/getvar.h"
 #include "tests/faults/link_fault_fixture.h"
 #include "vcalc/fault_plan.h"
 

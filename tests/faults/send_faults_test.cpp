@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "link/getvar.h"
-#include "link/sendvar.h"
+#include "app/getvar.h"
+#include "app/sendvar.h"
 #include "tests/faults/link_fault_fixture.h"
 #include "vcalc/fault_plan.h"
 

@@ -7,10 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,9 +22,9 @@
 #include <utility>
 #include <vector>
 
-#include "link/getvar.h"
+#include "app/getvar.h"
 #include "link/scrdump.h"
-#include "link/sendvar.h"
+#include "app/sendvar.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
@@ -39,6 +36,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/lpt1.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/vcalc_tool.h"
 #include "userint/userint.h"
 #include "vcalc/byte_line_end.h"
 #include "vcalc/byte_runner.h"
@@ -145,57 +143,26 @@ class VcalcProcess {
   // The process ends at once by `signal` (SIGKILL: nothing of its own runs;
   // SIGTERM: it closes its end of the link as it quits).
   void vanish(int signal) {
-    if (pid_ <= 0) return;
-    ::kill(pid_, signal);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    if (tool_) tool_->end_by(signal);
+    tool_.reset();
   }
   ~VcalcProcess() { kill_now(); }
   void press_send() {
-    if (pid_ > 0) ::kill(pid_, SIGUSR1);
+    if (tool_) tool_->signal(SIGUSR1);
   }
-  // SIGUSR1 kills a process that does not catch it yet: waits until it does
-  // (its SigCgt mask in /proc), a generous minute at most.
-  bool await_send_key() {
-    const std::string status = "/proc/" + std::to_string(pid_) + "/status";
-    for (int look = 0; look < 60000 && pid_ > 0; ++look) {
-      std::ifstream in(status);
-      std::string line;
-      while (std::getline(in, line)) {
-        if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (SIGUSR1 - 1)) & 1) {
-          return true;
-        }
-      }
-      ::usleep(1000);
-    }
-    return false;
-  }
-  void kill_now() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  void kill_now() { vanish(SIGTERM); }
 
  private:
   void start() {
-    std::vector<std::string> args = {CALCWIRE_VCALC_PATH, "--vti", "2", "--listen-ms", "20"};
+    std::vector<std::string> args = {"--vti", "2", "--listen-ms", "20"};
     args.insert(args.end(), options_.begin(), options_.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_GT(pid_, 0) << "calcwire-vcalc did not start";
-    EXPECT_TRUE(await_send_key()) << "calcwire-vcalc never got ready for SEND";
+    tool_ = std::make_unique<lpt_test::VcalcTool>(args, "/dev/null");
+    EXPECT_TRUE(tool_->running()) << "calcwire-vcalc did not start";
+    EXPECT_TRUE(tool_->await_send_key()) << "calcwire-vcalc never got ready for SEND";
   }
 
   std::vector<std::string> options_;
-  pid_t pid_ = -1;
+  std::unique_ptr<lpt_test::VcalcTool> tool_;
 };
 
 // The PC's end, vti:1, with a hand in its bytes: ESC typed as a chosen byte

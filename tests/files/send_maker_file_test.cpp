@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "files/group_conversion.h"
-#include "link/getvar.h"
-#include "link/sendvar.h"
+#include "app/getvar.h"
+#include "app/sendvar.h"
 #include "tests/files/ti_fixtures.h"
 #include "tests/link/transfer_fixture.h"
 #include "vcalc/ti92.h"

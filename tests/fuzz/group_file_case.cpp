@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "link/sendvar.h"
+#include "app/sendvar.h"
 #include "tests/fuzz/fuzz_cases.h"
 #include "tests/fuzz/fuzz_session.h"
 #include "tests/faults/stalled_link_user.h"

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
+#include "app/getvar.h"
 #include "files/groupfile.h"
-#include "link/getvar.h"
 #include "tests/fuzz/fuzz_cases.h"
 #include "tests/fuzz/fuzz_session.h"
 #include "tests/fuzz/playback_calculator.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "link/getvar.h"
+#include "app/getvar.h"
 #include "tests/fuzz/fuzz_cases.h"
 #include "tests/fuzz/fuzz_session.h"
 #include "tests/fuzz/playback_calculator.h"

@@ -5,7 +5,7 @@
 
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
-#include "link/sendvar.h"
+#include "app/sendvar.h"
 #include "tests/faults/stalled_link_user.h"
 #include "tests/fuzz/fuzz_cases.h"
 #include "tests/fuzz/fuzz_session.h"

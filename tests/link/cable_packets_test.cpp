@@ -14,7 +14,7 @@
 
 #include "app/status_lines.h"
 #include "link/packet.h"
-#include "link/sendvar.h"
+#include "app/sendvar.h"
 #include "link/silent.h"
 #include "link/wire.h"
 #include "platform/console.h"

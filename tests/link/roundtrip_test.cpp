@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "link/getvar.h"
-#include "link/sendvar.h"
+#include "app/getvar.h"
+#include "app/sendvar.h"
 #include "link/wire.h"
 #include "tests/link/transfer_fixture.h"
 #include "vcalc/memory.h"

@@ -28,6 +28,11 @@ PROGRAM_TYPE = 0x12
 PROGRAM_TAG = 0xDC
 SIGNATURE = b"**TI92**\x1a\x0c\x00"
 DESCRIPTION_BYTES = 42
+# The line a receive writes once it waits for the calculator's SEND.
+RECEIVE_READY = "ready: send from the calculator now"
+# Texts of the full-screen program's status windows that a command never writes.
+WINDOW_TEXTS = ("Variable rejected", "CHECKSUM ERROR", "Ready to receive", "Receiving to file", "Sending file",
+                "Done.", "Transfer incomplete", "transmission error", "LINK ERROR")
 
 
 # -- waiting ----------------------------------------------------------------
@@ -118,13 +123,15 @@ def run(binary, *args, env=None, cwd=None):
 
 
 def screen_text_in(said):
-    """The first line of `said` (what a command wrote to standard error, no
-    terminal) that is the full-screen program's window text and not a line of
-    the command's own: indented as the status window indents its lines, a
-    prompt for a key, or one of its exclamations. None when there is none."""
+    """The first line of `said` (what a command wrote to standard error, or a
+    terminal's screen after it) that is the full-screen program's window text
+    and not a line of the command's own: indented as the status window indents
+    its lines, a prompt for a key, one of its exclamations or another of its
+    texts. None when there is none."""
     for line in said.splitlines():
         lowered = line.lower()
-        if line.startswith("  ") or "press a key" in lowered or "\u00a1" in line or "variable rejected" in lowered:
+        if (line.startswith("  ") or "press a key" in lowered or "\u00a1" in line
+                or any(text in line for text in WINDOW_TEXTS)):
             return line
     return None
 

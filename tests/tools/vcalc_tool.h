@@ -1,5 +1,6 @@
 // calcwire-vcalc started as a process of its own, for tests at the PC's end
-// of a cable file. The including binary defines CALCWIRE_VCALC_PATH.
+// of a cable file or of the virtual link. The including binary defines
+// CALCWIRE_VCALC_PATH.
 #pragma once
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +38,29 @@ class VcalcTool {
     posix_spawn_file_actions_destroy(&actions);
   }
   void signal(int signal_number) { ::kill(pid_, signal_number); }
+  // SIGUSR1 (its SEND key) kills a process that does not catch it yet: waits
+  // until it does (its SigCgt mask in /proc), a generous minute at most.
+  bool await_send_key() const {
+    const std::string status = "/proc/" + std::to_string(pid_) + "/status";
+    for (int look = 0; look < 60000 && pid_ > 0; ++look) {
+      std::ifstream in(status);
+      std::string line;
+      while (std::getline(in, line)) {
+        if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (SIGUSR1 - 1)) & 1) {
+          return true;
+        }
+      }
+      ::usleep(1000);
+    }
+    return false;
+  }
+  // Ends it by `signal_number` and waits for it, however long it takes.
+  void end_by(int signal_number) {
+    if (pid_ <= 0 || exited_) return;
+    ::kill(pid_, signal_number);
+    ::waitpid(pid_, nullptr, 0);
+    exited_ = true;
+  }
   ~VcalcTool() {
     if (pid_ > 0 && !exited_) {
       ::kill(pid_, SIGKILL);

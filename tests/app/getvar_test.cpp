@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/getvar.h"
+#include "app/getvar.h"
 #include "link/wire.h"
 #include "tests/link/transfer_fixture.h"
 #include "tests/support/name_case.h"

@@ -1,5 +1,5 @@
-// Receiving: whatever variables the user sends from the calculator go into a
-// new group file.
+// The receive job of the full-screen program: its status window over the
+// link's receive.
 #pragma once
 
 // Receives into the group file `filename` with the first 42 bytes of

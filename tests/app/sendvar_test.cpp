@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/status_lines.h"
-#include "link/sendvar.h"
+#include "app/sendvar.h"
 #include "link/wire.h"
 #include "tests/link/transfer_fixture.h"
 #include "tests/support/fifo_watch.h"
@@ -72,9 +71,6 @@ class SendTest : public ::testing::Test {
 
   test::TempDir dir;
   test::Port port;
-  // The link's own lines (checksum error, broken cable), as the full-screen program shows them.
-  StatusLines status_lines;
-  report::Listening listening{status_lines};
 };
 
 // --- An empty file, whatever key starts it --------------------------------
