@@ -3,5 +3,6 @@
 
 void GetGroupFile();
 void SendGroupFile();
-void ScreenShot();
 void configure();
+// "Screen shot": the calculator's display on the graphics screen, saved as a BMP file.
+void scrdump();

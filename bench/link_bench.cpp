@@ -28,7 +28,6 @@
 #include "app/getvar.h"
 #include "files/groupfile.h"
 #include "link/calibrate.h"
-#include "link/scrdump.h"
 #include "app/sendvar.h"
 #include "link/silent.h"
 #include "link/wire.h"
@@ -581,7 +580,7 @@ void idle_figures(const std::string& cable) {
       platform::headless::push_keys("\r");
     }
   });
-  main_menu(MenuJobs{SendGroupFile, GetGroupFile, ScreenShot, configure});
+  main_menu(MenuJobs{SendGroupFile, GetGroupFile, scrdump, configure});
   presser.join();
   figure("CPU, main menu waiting for a key", menu_cpu * 100, "% core", "0 % (< 0.1)", bench::verdict(menu_cpu < 0.001));
 }

@@ -1,86 +1,55 @@
-// `calcwire screenshot OUT`: the screen-shot job, its keys typed by the
-// command: copy, save under a name in a directory of its own, quit. The BMP
-// it saves is OUT for a .bmp, the picture of a .png.
-#include <fcntl.h>
-#include <unistd.h>
-
+// `calcwire screenshot OUT`: the calculator's display fetched over the link
+// and saved as OUT, a BMP (the full-screen job's file) or a PNG by its extension.
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "base/safe_file.h"
 #include "cli/command_line.h"
+#include "cli/command_lines.h"
 #include "cli/jobs.h"
-#include "cli/png_image.h"
-#include "cli/progress.h"
 #include "cli/report.h"
-#include "link/bmp.h"
-#include "link/scrdump.h"
-#include "link/wire.h"
-#include "platform/line_console.h"
+#include "files/bmp.h"
+#include "files/display.h"
+#include "files/png_image.h"
+#include "link/screen_fetch.h"
 
 namespace cli {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr const char* kSavedName = "SHOT";
-constexpr long kPixelOffset = 62;
-constexpr int kRowBytes = 30;
-constexpr int kStoredRowBytes = 32;
-constexpr int kRows = 128;
-
 std::string lower_extension(const std::string& path) {
-  std::string extension = fs::path(path).extension().string();
+  std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
   return extension;
 }
 
-// The keys of one copy and save; after a copy that did not complete, Q
-// straight away, so nothing is saved.
-class ScreenShotKeys {
- public:
-  int next() {
-    if (step_ == 0) {
-      ++step_;
-      return 'C';
-    }
-    if (step_ == 1) {
-      ++step_;
-      if (abortcode || interrupted()) return 'Q';
-      copied_ = true;
-      queued_ = std::string("S") + kSavedName + "\r";
-    }
-    if (!queued_.empty()) {
-      int key = static_cast<unsigned char>(queued_.front());
-      queued_.erase(0, 1);
-      return key;
-    }
-    return 'Q';
-  }
-  bool copied() const { return copied_; }
+std::string geometry_text(const files::DisplayGeometry& geometry) {
+  return std::to_string(geometry.width) + " x " + std::to_string(geometry.height);
+}
 
- private:
-  int step_ = 0;
-  bool copied_ = false;
-  std::string queued_;
-};
-
-// The display bytes back out of the BMP the job saved (bottom row first, rows of 32 bytes).
-bool image_of_bmp(const std::vector<char>& bmp, std::vector<unsigned char>& image) {
-  if (bmp.size() != std::size_t(kBmpFileSize)) return false;
-  image.assign(kDisplayBytes, 0);
-  for (int row = 0; row < kRows; ++row) {
-    const char* stored = bmp.data() + kPixelOffset + (kRows - 1 - row) * kStoredRowBytes;
-    std::memcpy(image.data() + row * kRowBytes, stored, kRowBytes);
+// Why a copy gave nothing to save; none when there is a picture. A copy
+// given up waits until the calculator has given up the exchange too.
+std::optional<base::Error> nothing_to_save(const ScreenFetch& fetched) {
+  switch (fetched.kind) {
+    case ScreenFetchKind::copied:
+    case ScreenFetchKind::damaged:
+      return std::nullopt;
+    case ScreenFetchKind::bad_answer:
+      return base::Error{base::ErrorKind::kLink, fetched.message + "; nothing written"};
+    case ScreenFetchKind::aborted:
+    case ScreenFetchKind::link_lost:
+      break;
   }
-  return true;
+  let_calculator_give_up();
+  if (interrupted()) return base::Error{base::ErrorKind::kAborted, ""};  // Ctrl-C says nothing more
+  const std::string why = fetched.kind == ScreenFetchKind::link_lost ? ": " + fetched.message : "";
+  return base::Error{base::ErrorKind::kLink, "the screen copy did not complete" + why + "; nothing written"};
 }
 
 }  // namespace
@@ -99,60 +68,28 @@ int screenshot_command(const Options& options) {
   if (!may_write(target, options)) return kUsage;
   if (int opened = open_link(options)) return opened;
 
-  const char* base = std::getenv("TMPDIR");
-  std::string scratch = std::string(base && *base ? base : "/tmp") + "/calcwire-screen-XXXXXX";
-  int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (here < 0 || !::mkdtemp(scratch.data()) || ::chdir(scratch.c_str()) != 0) {
-    say_error(std::string("no temporary directory: ") + std::strerror(errno));
-    return kUsage;
+  CommandLines lines(options.quiet);
+  std::vector<uint8_t> display(kDisplayBytes, 0);
+  const ScreenFetch fetched = fetch_screen(std::span<uint8_t, kDisplayBytes>(display.data(), kDisplayBytes), lines);
+  if (const std::optional<base::Error> failed = nothing_to_save(fetched)) {
+    if (!failed->message.empty()) lines.error(failed->message);
+    return exit_code(failed->kind);
   }
-  // The job's own lines are its key menu and its name field: none of them news.
-  report_link_messages(true);
-  ScreenShotKeys keys;
-  platform::line_console::set_key_source([&keys] { return keys.next(); });
-  // The request, the acknowledgement and the packet's head, the display, its checksum, the PC's acknowledgement.
-  constexpr uint64_t kWireBytes = 4 + 8 + kDisplayBytes + 2 + 4;
-  progress_begin(kWireBytes);
-  scrdump();
-  progress_end();
-  platform::line_console::set_key_source({});
-  std::vector<char> bmp;
-  {
-    std::ifstream saved(std::string(kSavedName) + ".BMP", std::ios::binary);
-    bmp.assign(std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>());
-  }
-  int back = ::fchdir(here);
-  ::close(here);
-  std::error_code ignored;
-  fs::remove_all(scratch, ignored);
-  if (back != 0) {
-    say_error(std::string("cannot return to the working directory: ") + std::strerror(errno));
-    return kUsage;
-  }
-  if (!keys.copied()) {
-    let_calculator_give_up();
-    if (interrupted()) return kInterrupted;
-    say_error("the screen copy did not complete; nothing written");
-    return kFailed;
-  }
-  std::vector<unsigned char> image;
-  if (!image_of_bmp(bmp, image)) {
-    say_error("the screen copy could not be saved; nothing written");
-    return kFailed;
-  }
+  // Kept as a receive keeps a damaged packet: the picture is saved as it came.
+  if (fetched.kind == ScreenFetchKind::damaged) lines.say(fetched.message + "; saved as it came");
 
+  const files::DisplayGeometry& geometry = files::kTi92Display;
+  const std::vector<uint8_t> picture =
+      extension == ".bmp" ? files::bmp_of_display(display, geometry) : files::png_of_display(display, geometry);
+  errno = 0;
   ReplacingFile out(target.c_str());
-  bool written = out.stream() != nullptr;
-  if (written && extension == ".bmp") {
-    written = std::fwrite(bmp.data(), 1, bmp.size(), out.stream()) == bmp.size();
-  } else if (written) {
-    written = write_png(out.stream(), image.data());
-  }
+  bool written = !picture.empty() && out.stream() != nullptr;
+  written = written && std::fwrite(picture.data(), 1, picture.size(), out.stream()) == picture.size();
   if (!written || !out.commit()) {
-    say_error(target + ": cannot be written: " + std::strerror(errno ? errno : EIO));
-    return kUsage;
+    lines.error(target + ": cannot be written: " + std::strerror(errno ? errno : EIO));
+    return exit_code(base::ErrorKind::kSystem);
   }
-  if (!options.quiet) std::fprintf(stderr, "Screen saved to \"%s\"\n", target.c_str());
+  lines.close("saved the screen (" + geometry_text(geometry) + ") to " + target);
   return kDone;
 }
 

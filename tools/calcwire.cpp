@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
   totaltime = 0;
   show_credits();
   calibrate_delay();
-  main_menu(MenuJobs{SendGroupFile, GetGroupFile, ScreenShot, configure});
+  main_menu(MenuJobs{SendGroupFile, GetGroupFile, scrdump, configure});
   return 0;
 }

@@ -15,17 +15,45 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import calcwire_testing  # noqa: E402
 from calcwire_testing import (LIMIT, PROGRAM_TYPE, RECEIVE_READY, Calculator, Started, group_file,  # noqa: E402
-                              program_bytes, program_file, screen_text_in, write_file)
+                              pc_pulls_a_line, program_bytes, program_file, screen_text_in, write_file)
 
 CALCWIRE = os.path.abspath(sys.argv[1])
 VCALC = os.path.abspath(sys.argv[2])
 run = functools.partial(calcwire_testing.run, CALCWIRE)
+
+
+def png_rows(data):
+    """Width, height and the pixel rows of a 1-bit grey PNG, its filters undone."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", data[:8]
+    at, header, compressed = 8, None, b""
+    while at < len(data):
+        (length,), kind = struct.unpack(">I", data[at:at + 4]), data[at + 4:at + 8]
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            compressed += body
+        at += 12 + length
+    width, height, depth, colour = header[:4]
+    assert (depth, colour) == (1, 0), header
+    raw, stride, rows, previous = zlib.decompress(compressed), (width + 7) // 8, [], bytes((width + 7) // 8)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left, up, corner = line[x - 1] if x else 0, previous[x], previous[x - 1] if x else 0
+            guess = [0, left, up, (left + up) // 2, min((left, up, corner),
+                                                        key=lambda p: abs(left + up - corner - p))][kind]
+            line[x] = (line[x] + guess) & 0xFF
+        rows.append(bytes(line))
+        previous = rows[-1]
+    return width, height, rows
 
 
 class Directory(calcwire_testing.DirectoryTest):
@@ -253,21 +281,25 @@ class VirtualCalculatorTest(Directory):
 
     def test_screenshot_bmp_and_png(self):
         bmp = self.path("s.bmp")
-        self.assertEqual(run("screenshot", bmp, "--port", "virtual", "-q").returncode, 0)
+        quiet = run("screenshot", bmp, "--port", "virtual", "-q")
+        self.assertEqual((quiet.returncode, quiet.stdout, quiet.stderr), (0, "", ""))
         with open(bmp, "rb") as f:
             picture = f.read()
         self.assertEqual(len(picture), 4158)
         self.assertEqual(picture[:2], b"BM")
         png = self.path("s.png")
-        self.assertEqual(run("screenshot", png, "--port", "virtual").returncode, 0)
+        result = run("screenshot", png, "--port", "virtual")
+        self.assertEqual(result.returncode, 0)
+        # The closing line and nothing else: no key menu, name field or prompt of the full-screen job.
+        self.assertEqual(result.stderr.splitlines(), ["saved the screen (240 x 128) to " + png])
+        self.assertEqual(result.stdout, "")
         with open(png, "rb") as f:
-            head = f.read(33)
-        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
-        width, height, depth, colour = struct.unpack(">IIBB", head[16:26])
-        self.assertEqual((width, height, depth, colour), (240, 128, 1, 0))
-        # A set bit of the BMP is black: zero in a 1-bit grey PNG. The two must agree on the ink.
-        inked = sum(bin(b).count("1") for b in picture[62:])
-        self.assertGreater(inked, 0)
+            width, height, rows = png_rows(f.read())
+        self.assertEqual((width, height), (240, 128))
+        # A set bit of the BMP (bottom row first) is black: zero in a 1-bit grey PNG.
+        bmp_rows = [picture[62 + (127 - row) * 32:62 + (127 - row) * 32 + 30] for row in range(128)]
+        self.assertEqual(rows, [bytes(~b & 0xFF for b in row) for row in bmp_rows])
+        self.assertGreater(sum(bin(b).count("1") for b in picture[62:]), 0, "a blank screen proves little")
 
 
 class CableTest(Directory):
@@ -352,18 +384,21 @@ class CableTest(Directory):
         write_file(group, program_file("one", 40))
         send = Started(CALCWIRE, "send", group, "--port", "cable:" + cable)
         self.addCleanup(send.close)
-
-        def pulled():
-            try:
-                with open(cable, "rb") as f:
-                    return f.read(1) not in (b"", b"\x00")
-            except FileNotFoundError:
-                return False
-
-        calcwire_testing.wait_for(pulled, "the first bit on the cable")
+        calcwire_testing.wait_for(lambda: pc_pulls_a_line(cable), "the first bit on the cable")
         send.send_signal(signal.SIGINT)
         self.assertEqual(send.finish()[0], 130)
-        self.assertFalse(pulled(), "the PC still pulls a line")
+        self.assertFalse(pc_pulls_a_line(cable), "the PC still pulls a line")
+
+    def test_ctrl_c_in_a_screenshot_that_nobody_answers_writes_nothing_and_says_nothing(self):
+        cable = self.path("cable")
+        target = self.path("shot.png")
+        shot = Started(CALCWIRE, "screenshot", target, "--port", "cable:" + cable)
+        self.addCleanup(shot.close)
+        calcwire_testing.wait_for(lambda: pc_pulls_a_line(cable), "the request's first bit on the cable")
+        shot.send_signal(signal.SIGINT)
+        self.assertEqual(shot.finish(), (130, ""))
+        self.assertFalse(pc_pulls_a_line(cable), "the PC still pulls a line")
+        self.assertEqual(self.left_over(), ["cable"])
 
     def test_receive_one_variable_and_a_screenshot_on_a_cable(self):
         loaded = self.path("one.92@")
@@ -381,6 +416,7 @@ class CableTest(Directory):
         picture = self.path("screen.bmp")
         result = run("screenshot", picture, "--port", port)
         self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr.splitlines(), ["saved the screen (240 x 128) to " + picture])
         self.assertEqual(os.path.getsize(picture), 4158)
 
     def test_send_to_the_calculator_on_a_cable(self):

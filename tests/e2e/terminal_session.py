@@ -149,6 +149,10 @@ class TerminalSession:
             arguments.append("-N")
         return self._tmux(*arguments)
 
+    def record_output(self, path):
+        """From now on every byte the program writes to the terminal is appended to `path`, as it comes."""
+        self._tmux("pipe-pane", "-o", "-t", "main", "cat >> " + shlex.quote(path))
+
     def pane(self, variable):
         """A tmux format variable of the pane: alternate_on, cursor_flag, cursor_x, ..."""
         return self._tmux("display-message", "-p", "-t", "main", "#{%s}" % variable).strip()

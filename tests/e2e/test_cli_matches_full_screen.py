@@ -1,8 +1,9 @@
-"""`calcwire receive` and `calcwire send` against the full-screen jobs, each
-against calcwire-vcalc on a virtual cable of its own: the receives write the
-same group file byte for byte and the sends leave the calculator holding the
-same variables, byte for byte; and in both cases every byte that went over
-the wire, either way, in order, is the same (calcwire-vcalc --record).
+"""`calcwire receive`, `send` and `screenshot` against the full-screen jobs,
+each against calcwire-vcalc on a virtual cable of its own: the receives write
+the same group file byte for byte, the sends leave the calculator holding the
+same variables, byte for byte, and the screen shots write the same BMP; and
+in every case every byte that went over the wire, either way, in order, is
+the same (calcwire-vcalc --record).
 
     test_cli_matches_full_screen.py CALCWIRE CALCWIRE_VCALC
 """
@@ -75,6 +76,19 @@ def send_job(term):
     term.wait_for_text("Done. Press a key to continue...", limit=TRANSFER_LIMIT)
     term.send_keys("Space")
     term.wait_for_text_gone("Sending variables")
+
+
+def screen_job(term):
+    """A screen shot, saved as FULL.BMP (S typed while the picture comes in waits for the key menu)."""
+    term.send_keys("Down", "Down", "Enter")
+    term.wait_for_text("Copy display from calculator")
+    term.send_keys("c", "s")
+    term.wait_for_text("Enter filename to save image to", limit=TRANSFER_LIMIT)
+    term.send_text("FULL")
+    term.send_keys("Enter")
+    term.wait_for_text("Copy display from calculator")
+    term.send_keys("q")
+    term.wait_for_text("Calcwire main menu")
 
 
 def cli(binary, args, calculator=None):
@@ -165,6 +179,23 @@ def test_send(binary, vcalc, scratch, data):
     assert_same_wire(full_wire, cli_wire, "send", data_bytes(data))
 
 
+def test_screenshot(binary, vcalc, scratch):
+    full_dir = os.path.join(scratch, "screen-full")
+    cli_dir = os.path.join(scratch, "screen-cli")
+    os.mkdir(full_dir)
+    os.mkdir(cli_dir)
+    saved, full_wire = on_calculator(vcalc, full_dir, [], lambda port, _: full_screen(
+        binary, {"CALCWIRE_LPT1": port}, screen_job)["FULL.BMP"])
+    target = os.path.join(cli_dir, "cli.bmp")
+    _, cli_wire = on_calculator(vcalc, cli_dir, [], lambda port, _: cli(binary, ["screenshot", target, "--port", port]))
+    with open(target, "rb") as f:
+        got = f.read()
+    assert len(saved) == 4158, "the screen job saved %d bytes" % len(saved)
+    assert got == saved, "calcwire screenshot wrote another BMP than the screen job: from byte %d" % first_difference(
+        saved, got)
+    assert_same_wire(full_wire, cli_wire, "screen shot", 4 + 8 + 3840 + 2 + 4)
+
+
 def test(binary):
     vcalc = os.path.abspath(sys.argv[2])
     scratch = tempfile.mkdtemp(prefix="calcwire-same-")
@@ -172,6 +203,7 @@ def test(binary):
         data = sent_both_ways()
         test_receive(binary, vcalc, scratch, data)
         test_send(binary, vcalc, scratch, data)
+        test_screenshot(binary, vcalc, scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 

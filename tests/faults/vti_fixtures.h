@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/getvar.h"
-#include "link/scrdump.h"
+#include "app/jobs.h"
 #include "app/sendvar.h"
 #include "link/wire.h"
 #include "platform/control.h"

@@ -17,13 +17,14 @@
 #include <utility>
 #include <vector>
 
-#include "link/bmp.h"
-#include "link/scrdump.h"
+#include "app/jobs.h"
+#include "link/screen_fetch.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
 #include "platform/headless.h"
+#include "tests/link/counting_byte_cable.h"
 #include "tests/link/fake_calculator.h"
 #include "tests/support/as_another_user.h"
 #include "tests/support/key_waits.h"
@@ -426,6 +427,27 @@ TEST_F(ScrdumpTest, AKeyTypedWhileThePictureComesInWaitsForTheKeyMenu) {
   EXPECT_TRUE(script.finished());
   EXPECT_TRUE(std::filesystem::exists("HALF.BMP"));
   EXPECT_EQ(calc->received(), (std::vector<uint8_t>{0x09, 0x6D, 0x00, 0x00, 0x09, 0x56, 0x00, 0x00}));
+  expect_text_screen_back();
+}
+
+// A byte cable that breaks: the link's line under the key menu, where the
+// cursor stands, and the key menu still answers.
+TEST_F(ScrdumpTest, ABrokenCableSaysSoUnderTheKeyMenu) {
+  auto device = std::make_unique<test::CountingByteCable>();
+  device->answer_as_ti92(vcalc::Memory{});
+  device->break_before_byte(2);
+  platform::attach_lpt(0, std::move(device));
+  test::KeyWaits script({
+      {nullptr, "c"},
+      {[] {
+         const std::string row(reinterpret_cast<const char*>(platform::graphics_text()) + 21 * 40, 40);
+         EXPECT_EQ(row, "    LINK ERROR: the test broke the cable");
+       },
+       "q"},
+  });
+  scrdump();
+  EXPECT_TRUE(script.finished());
+  forget_abandoned_exchange();
   expect_text_screen_back();
 }
 

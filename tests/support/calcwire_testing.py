@@ -198,6 +198,15 @@ class Started:
         return False
 
 
+def pc_pulls_a_line(cable):
+    """Whether the PC pulls a line of the virtual cable file `cable` (its first byte)."""
+    try:
+        with open(cable, "rb") as f:
+            return f.read(1) not in (b"", b"\x00")
+    except FileNotFoundError:
+        return False
+
+
 # -- calcwire-vcalc -------------------------------------------------------------
 
 def catches_sigusr1(pid):
