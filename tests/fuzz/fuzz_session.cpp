@@ -37,7 +37,6 @@ void empty_scratch_directory() {
 }  // namespace
 
 Session::Session(std::unique_ptr<platform::lpt::Device> device) {
-  setenv("CALCWIRE_LPT1", "none", 1);  // the machine must not open a port of its own
   scratch_directory();
   empty_scratch_directory();
   test::plug_in(std::move(device));
