@@ -6,18 +6,19 @@
 #include "app/status_lines.h"
 #include "app/trim.h"
 #include "app/getvar.h"
+#include "files/groupfile.h"
 #include "userint/userint.h"
 
 namespace {
 
 constexpr int kNameLength = 8;
-constexpr int kDescriptionLength = 42;
+constexpr int kDescriptionLength = GROUP_DESCRIPTION_LENGTH;
 
 }  // namespace
 
 void GetGroupFile() {
   char victim[13];  // eight characters, ".92@" and the terminator
-  char description[43];
+  char description[kDescriptionLength + 1];
   std::memset(victim, ' ', kNameLength);
   victim[kNameLength] = '\0';
   std::memset(description, ' ', kDescriptionLength);

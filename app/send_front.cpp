@@ -17,27 +17,20 @@ namespace {
 
 constexpr int kLineBuffer = 60;
 constexpr std::size_t kNameColumns = 17;
-constexpr int kDescriptionOffset = 11;
-constexpr int kDescriptionLength = 42;
 constexpr const char* kReadyHelp = "<Any key, ESC too> Start sending  <ESC> Stop, once it runs";
 
 // The line of one group file: its name, blanks to 17 columns, its description
 // up to a zero byte. nullptr when the file cannot be opened, is not a regular
 // file or holds no whole description.
 char* describe(const char* name, list<char*>& deletia) {
-  std::FILE* file = open_group_file(name);
-  if (!file) return nullptr;
-  char description[kDescriptionLength];
-  bool whole = std::fseek(file, kDescriptionOffset, SEEK_SET) == 0 &&
-               std::fread(description, 1, kDescriptionLength, file) == std::size_t(kDescriptionLength);
-  std::fclose(file);
-  if (!whole) return nullptr;
+  char description[GROUP_DESCRIPTION_LENGTH + 1];
+  if (!read_group_description(name, description)) return nullptr;
   char* line = static_cast<char*>(GetMem(kLineBuffer));
   deletia.Prepend(line);  // in no order: it is only released
   std::strcpy(line, name);
   std::size_t n = std::strlen(line);
   while (n < kNameColumns) line[n++] = ' ';
-  for (int i = 0; i < kDescriptionLength && description[i] != '\0'; ++i) line[n++] = description[i];
+  for (int i = 0; i < GROUP_DESCRIPTION_LENGTH && description[i] != '\0'; ++i) line[n++] = description[i];
   line[n] = '\0';
   return line;
 }

@@ -45,8 +45,8 @@ const std::vector<Command>& commands() {
                     "OUT.92p (...): the one variable in the file of its type;\n"
                     "DIR: one file a variable in DIR, named NAME.92p (...) by\n"
                     "its type, FOLDER.NAME.92p outside main (default: the\n"
-                    "current directory); '/', '%', control bytes and a leading\n"
-                    "'.' as %XX",
+                    "current directory); every byte but letters, digits and\n"
+                    "_ as %XX",
                     &Options::output),
           flag_row("--force", "replace existing files", &Options::force), port_row()},
          "calcwire get hello 'games\\tetris' -o backup.92g", get_command},

@@ -3,7 +3,6 @@
 // it; any other format is received into a group file first and converted.
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "cli/report.h"
 #include "cli/transfer_lines.h"
 #include "files/convert.h"
+#include "files/file_names.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
 #include "link/receive.h"
@@ -23,15 +23,6 @@ namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string lower_extension(const std::string& path) {
-  const std::string name = fs::path(path).filename().string();
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return "";
-  std::string extension = name.substr(dot + 1);
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
 
 // The description as the receive job's field holds it: blanks to its 42 characters.
 std::string padded_description(const std::string& text) {
@@ -77,9 +68,9 @@ int receive_command(const Options& options) {
     return kUsage;
   }
   const std::string target = options.operands[0];
-  const std::string extension = lower_extension(target);
-  const bool group_file = extension == "92@";
-  if (!group_file && extension != "92g" && !files::type_for_extension(extension)) {
+  const files::Format format = files::format_named_by(target).format;
+  const bool group_file = format == files::Format::group;
+  if (format == files::Format::unknown) {
     say_error(target + ": the extension does not say what to write (.92@, .92g, .92p, ...)");
     return kUsage;
   }

@@ -17,11 +17,18 @@
 #include "cli/jobs.h"
 #include "cli/report.h"
 #include "cli/silent_names.h"
+#include "files/file_names.h"
 #include "files/ti_file.h"
 #include "link/silent.h"
 
 namespace cli {
 namespace {
+
+using files::type_name;
+
+std::string file_name_of(const SilentVariable& variable) {
+  return files::variable_file_name(variable.folder, variable.name, variable.type);
+}
 
 // "folder\name" for a terminal line.
 std::string shown_path(const report::Variable& variable) {
@@ -86,15 +93,6 @@ std::string port_name(const Options& options) { return options.port.value_or("LP
 bool is_directory(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string lower_extension(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return extension;
 }
 
 void print_table(const SilentDirectory& directory) {
@@ -188,13 +186,10 @@ int get_command(const Options& options) {
     return kUsage;
   }
   // The type a single-variable OUT holds; -1 for a group file or a directory.
-  int single = -1;
+  const files::NamedFormat named = files::format_named_by(out);
+  const int single = !into_directory && named.format == files::Format::maker_single ? named.type : -1;
   if (!into_directory) {
-    if (std::optional<uint8_t> type = files::type_for_extension(lower_extension(out))) single = *type;
-  }
-  if (!into_directory) {
-    const std::string extension = lower_extension(out);
-    if (extension != "92@" && extension != "92g" && single < 0) {
+    if (named.format == files::Format::unknown) {
       say_error(out + ": the extension does not say what to write (.92@, .92g, .92p, ...), nor is it a directory");
       return kUsage;
     }
@@ -229,8 +224,8 @@ int get_command(const Options& options) {
       fetches.front().names.push_back(path);
       continue;
     }
-    const std::string file = options.output ? out + (out.back() == '/' ? "" : "/") + file_name_for(*found)
-                                            : file_name_for(*found);
+    const std::string file = options.output ? out + (out.back() == '/' ? "" : "/") + file_name_of(*found)
+                                            : file_name_of(*found);
     fetches.push_back({{path}, file});
   }
 

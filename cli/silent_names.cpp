@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "base/cp437.h"
-#include "files/ti_file.h"
 
 namespace cli {
 namespace {
@@ -33,24 +32,6 @@ std::string converted(std::string_view cp437, Escape escape) {
 
 }  // namespace
 
-std::string type_name(uint8_t type) {
-  switch (type) {
-    case 0x00: return "expression";
-    case 0x04: return "list";
-    case 0x06: return "matrix";
-    case 0x0A: return "data";
-    case 0x0B: return "text";
-    case 0x0C: return "string";
-    case 0x0D: return "gdb";
-    case 0x0E: return "figure";
-    case 0x10: return "picture";
-    case 0x12: return "program";
-    case 0x13: return "function";
-    case 0x14: return "macro";
-    default: return hex_escape("type %02X", type);
-  }
-}
-
 std::string shown_name(std::string_view cp437) {
   return converted(cp437, [](unsigned char byte) {
     return is_control(byte) ? hex_escape("\\x%02X", byte) : std::string();
@@ -63,19 +44,6 @@ std::string json_string(std::string_view cp437) {
            if (is_control(byte)) return hex_escape("\\u%04X", byte);
            return std::string();
          }) + "\"";
-}
-
-std::string file_name_for(const SilentVariable& variable) {
-  auto escape = [](unsigned char byte) {
-    if (is_control(byte) || byte == '/' || byte == '%') return hex_escape("%%%02X", byte);
-    return std::string();
-  };
-  std::string name = converted(variable.name, escape);
-  if (variable.folder != kSilentCurrentFolder) name = converted(variable.folder, escape) + "." + name;
-  // Nor a hidden file.
-  if (!name.empty() && name[0] == '.') name.replace(0, 1, "%2E");
-  const char* extension = files::extension_for_type(variable.type);
-  return name + "." + (extension ? extension : "92g");
 }
 
 }  // namespace cli

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 
 #include "base/read_file.h"
 #include "base/safe_file.h"
+#include "files/file_names.h"
 #include "files/group_conversion.h"
 
 namespace files {
@@ -92,41 +92,14 @@ bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes, Con
   return true;
 }
 
-std::string lower_extension(const std::string& path) {
-  std::string extension = fs::path(path).extension().string();
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return extension.empty() ? "" : extension.substr(1);
-}
-
-// A variable's name as a file name: bytes other than letters, digits and _ as %XX.
-std::string file_name_of(const std::string& name) {
-  std::string out;
-  char hex[4];
-  for (unsigned char c : name) {
-    if (std::isalnum(c) || c == '_') {
-      out += char(c);
-    } else {
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-// One file a variable. What cannot have a file of its own is left out; when
-// nothing is left, the last of those lines says why nothing is written.
+// One file a variable, named by the one rule of files/file_names.h. A second
+// variable of the same folder and name is left out; when nothing is left, the
+// last of those lines says why nothing is written.
 bool write_singles(const std::string& dir, const TiFile& file, std::size_t& written, Conversion& conversion) {
   std::vector<std::string> left_out;
   std::vector<std::pair<const TiVariable*, std::string>> files;  // each with its file's name
   for (const TiVariable& variable : file.variables) {
-    const char* extension = extension_for_type(variable.type);
-    char type[8];
-    std::snprintf(type, sizeof type, "%02X", variable.type);
-    if (!extension) {
-      left_out.push_back("leaving out \"" + variable.name + "\": type " + type + " has no file of its own (write a .92g)");
-      continue;
-    }
-    const std::string name = file_name_of(variable.name) + "." + extension;
+    const std::string name = variable_file_name(variable.folder, variable.name, variable.type);
     bool twice = false;
     for (const auto& before : files) twice = twice || before.second == name;
     if (twice) {
@@ -143,7 +116,9 @@ bool write_singles(const std::string& dir, const TiFile& file, std::size_t& writ
   for (const auto& [variable, name] : files) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!write_ti_single(*variable, file.comment, bytes, error)) return conversion.stop(ErrorKind::kUsage, error);
+    if (!write_ti_own_file(*variable, file.comment, file.folder, bytes, error)) {
+      return conversion.stop(ErrorKind::kUsage, error);
+    }
     if (!write_bytes((fs::path(dir) / name).string(), bytes, conversion)) return false;
   }
   written = files.size();
@@ -191,7 +166,7 @@ bool run(std::size_t& written, Conversion& conversion) {
   if (all.variables.empty()) return conversion.stop(ErrorKind::kFormat, "the inputs hold no variable: nothing written");
 
   const std::string& out = request.output;
-  const std::string extension = lower_extension(out);
+  const std::string extension = extension_of(out);
   std::error_code unseen;  // a place the user may not look into is no directory to write into
   const bool to_dir = out.back() == '/' || fs::is_directory(out, unseen);
   if (!to_dir && extension == "92@") {

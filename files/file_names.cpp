@@ -1,8 +1,10 @@
 #include "files/file_names.h"
 
+#include <cstdio>
 #include <optional>
 
-#include "files/ti_file.h"
+#include "files/constants.h"
+#include "files/ti_types.h"
 
 namespace files {
 
@@ -22,6 +24,38 @@ NamedFormat format_named_by(std::string_view path) {
   if (extension == "92g") return {Format::maker_group, 0};
   if (const std::optional<uint8_t> type = type_for_extension(extension)) return {Format::maker_single, *type};
   return {};
+}
+
+namespace {
+
+bool stands_as_it_is(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+  char hex[4];
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (stands_as_it_is(c)) {
+      out += ch;
+    } else {
+      std::snprintf(hex, sizeof hex, "%%%02X", unsigned(c));
+      out += hex;
+    }
+  }
+}
+
+}  // namespace
+
+std::string variable_file_name(std::string_view folder, std::string_view name, uint8_t type) {
+  std::string file;
+  if (!folder.empty() && folder != kDefaultFolder) {
+    append_escaped(file, folder);
+    file += '.';
+  }
+  append_escaped(file, name);
+  const char* extension = extension_for_type(type);
+  return file + "." + (extension ? extension : "92g");
 }
 
 }  // namespace files

@@ -1,5 +1,6 @@
-// What a file's name says: its extension, and the format the extension
-// names. Every command and tool takes both from here.
+// What a file's name says and what a variable's file is called: the
+// extension, the format it names, and the name of a variable's own file.
+// Every command and tool takes them from here.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +28,14 @@ struct NamedFormat {
 
 // The format the extension of `path` names.
 NamedFormat format_named_by(std::string_view path);
+
+// The file a variable gets in a directory, the one rule of `get -o DIR`,
+// `convert -o DIR/` and the virtual TI-92's dump: "name.92p" for a variable
+// of the default folder (or of none), "folder.name.92p" for any other, with
+// the extension of its type, 92g (a group of one) for a type without a file
+// of its own. Letters, digits and '_' stand as they are, every other byte as
+// %XX (hex, upper case), '.' and '%' too: no two variables share a file, the
+// name and folder can be read back from it, and it is never a path.
+std::string variable_file_name(std::string_view folder, std::string_view name, uint8_t type);
 
 }  // namespace files

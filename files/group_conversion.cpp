@@ -20,11 +20,7 @@ using File = std::unique_ptr<std::FILE, CloseFile>;
 // The largest group file: the header, a full byte count and the checksum.
 constexpr std::size_t kGroupFileMax = 55 + 0xFFFF + 2;
 
-std::string description_text(const char* stored) {
-  std::string text(stored, strnlen(stored, kDescriptionMax));
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
+const char* const kNotGroupFile = "not a group file (no **TI92** 1A 0C signature)";
 
 std::string cannot_store(const TiVariable& variable) {
   const std::size_t length = variable.bytes.size();
@@ -40,57 +36,44 @@ std::string cannot_store(const TiVariable& variable) {
 
 }  // namespace
 
+bool read_group_stream(std::FILE* in, GroupContents& group, std::vector<std::string>& problems) {
+  GroupWalk walk;
+  switch (walk_group_file(in, walk)) {
+    case GroupHeader::not_group_file:
+      group = GroupContents{};
+      problems.push_back(kNotGroupFile);
+      return false;
+    case GroupHeader::cut_short:
+      group = GroupContents{};
+      problems.push_back("group file ends within its header");
+      return false;
+    case GroupHeader::whole:
+      break;
+  }
+  for (const GroupSkip& skip : walk.skipped) problems.push_back("skipping " + shown(skip.name) + ": " + group_result_text(skip.why));
+  if (walk.end != GROUP_OK) problems.push_back(group_result_text(walk.end));
+  group = std::move(walk.contents);
+  return true;
+}
+
 bool read_group_file(std::span<const uint8_t> bytes, GroupContents& group, std::vector<std::string>& problems) {
   group = GroupContents{};
-  const std::string not_group = "not a group file (no **TI92** 1A 0C signature)";
   if (bytes.size() < 11) {
-    problems.push_back(not_group);
+    problems.push_back(kNotGroupFile);
     return false;
   }
   // The reader only reads from the stream; the cast is for fmemopen's type.
   File in(fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb"));
-  if (!in || !read_signature(in.get())) {
-    problems.push_back(not_group);
+  if (!in) {
+    problems.push_back(kNotGroupFile);
     return false;
   }
-  char description[GROUP_DESCRIPTION_LENGTH + 1];
-  uint16_t left = 0;
-  if (!read_description(in.get(), description) || !read_bytecount(in.get(), &left)) {
-    problems.push_back(std::string("group file ends within its header"));
-    return false;
-  }
-  group.description = description_text(description);
-  while (left > 0) {
-    tEntry entry{};
-    const GroupResult result = read_entry_header(in.get(), left, &entry);
-    if (result == GROUP_BEYOND_COUNT || result == GROUP_TRUNCATED) {
-      problems.push_back(group_result_text(result));
-      break;
-    }
-    left = static_cast<uint16_t>(left - (entry.name_length + 8u + entry.varlen));
-    const std::string name(entry.name);
-    if (result != GROUP_OK) {
-      problems.push_back("skipping " + shown(name) + ": " + group_result_text(result));
-      continue;
-    }
-    std::vector<uint8_t> stored(entry.varlen > 0 ? entry.varlen - 1 : 0);
-    if (!read_variable_bytes(in.get(), entry.varlen, stored.data())) {
-      problems.push_back(group_result_text(GROUP_TRUNCATED));
-      break;
-    }
-    TiVariable variable;
-    variable.name = name;
-    variable.type = entry.datatype;
-    variable.bytes.push_back(size_word_high(entry.varlen));
-    variable.bytes.insert(variable.bytes.end(), stored.begin(), stored.end());
-    group.variables.push_back(std::move(variable));
-  }
-  return true;
+  return read_group_stream(in.get(), group, problems);
 }
 
 bool write_group_stream(std::FILE* out, const GroupContents& group, std::vector<std::string>& problems) {
   if (group.description.size() > kDescriptionMax) {
-    problems.push_back("description longer than 42 characters");
+    problems.push_back("description longer than " + std::to_string(kDescriptionMax) + " characters");
     return false;
   }
   char description[kDescriptionMax + 1];

@@ -13,22 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "files/groupfile_walk.h"
 #include "files/ti_file.h"
 
 namespace files {
-
-// The longest description a group file holds.
-inline constexpr std::size_t kDescriptionMax = 42;
-
-struct GroupContents {
-  std::string description;          // up to its first 0, trailing blanks dropped
-  std::vector<TiVariable> variables;  // folder empty, name as it travels
-};
 
 // Reads a group file's bytes the way a send walks them. False with one line
 // in `problems` when the bytes are not a group file; true otherwise, with a
 // line for every entry skipped and for the end of a walk cut short.
 bool read_group_file(std::span<const uint8_t> bytes, GroupContents& group, std::vector<std::string>& problems);
+// The same from a stream, from where it stands.
+bool read_group_stream(std::FILE* in, GroupContents& group, std::vector<std::string>& problems);
 
 // Writes a whole group file to `out`: the description padded with blanks to
 // its 42 bytes, as the receive job does, and each variable's entry, whose

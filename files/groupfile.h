@@ -17,16 +17,18 @@
 #include <span>
 #include <string_view>
 
+#include "files/constants.h"
+
 // Running totals of the file being written; write_header resets both.
 extern uint16_t checksum;
 extern uint16_t bytecount;
 
 constexpr long GROUP_BYTECOUNT_OFFSET = 53;
-constexpr int GROUP_DESCRIPTION_LENGTH = 42;
+constexpr int GROUP_DESCRIPTION_LENGTH = int(files::kDescriptionMax);
 // The longest name the reader's 20-byte buffer holds with its terminator.
 constexpr int GROUP_NAME_MAX = 19;
 // The longest variable whose data packet buffer (L + 20) still has a 16-bit size.
-constexpr uint16_t GROUP_VARLEN_MAX = 0xFFFF - 20;
+constexpr uint16_t GROUP_VARLEN_MAX = uint16_t(files::kMaxVariableBytes);
 
 enum GroupResult : int {
   GROUP_OK = 0,
@@ -109,6 +111,10 @@ struct tEntry {
 // but a regular file is refused. Null when the file cannot be opened or is
 // not a regular file.
 FILE* open_group_file(const char* name);
+// The description of the group file `name`, whatever its signature: the 42
+// bytes after the first 11, terminated at index 42. False when the file
+// cannot be opened, is not a regular file or ends first.
+bool read_group_description(const char* name, char description[GROUP_DESCRIPTION_LENGTH + 1]);
 // All 11 bytes must match; a file shorter than that never does.
 bool read_signature(FILE* infile);
 // The 42 description bytes, terminated at index 42. False when the file ends

@@ -49,6 +49,16 @@ FILE* open_group_file(const char* name) {
   return file;
 }
 
+bool read_group_description(const char* name, char description[GROUP_DESCRIPTION_LENGTH + 1]) {
+  FILE* file = open_group_file(name);
+  if (!file) return false;
+  // A list of files shows what each holds there, even one whose signature is wrong.
+  char signature[kSignatureLength];
+  const bool whole = get_bytes(file, signature, kSignatureLength) && read_description(file, description);
+  std::fclose(file);
+  return whole;
+}
+
 bool read_signature(FILE* infile) {
   // The prefilled "??" spoils the comparison whatever a short read leaves.
   char id[kSignatureLength];

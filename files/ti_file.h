@@ -26,17 +26,15 @@
 #include <string_view>
 #include <vector>
 
+#include "files/constants.h"
+#include "files/ti_types.h"
+
 namespace files {
 
 inline constexpr std::size_t kNameMax = 8;
 inline constexpr std::size_t kFolderMax = 8;
 inline constexpr std::size_t kCommentMax = 40;
 inline constexpr uint8_t kFolderType = 0x1F;
-// The folder of a variable whose name carries none.
-inline constexpr const char* kDefaultFolder = "main";
-// A variable's bytes, size word included, must leave its data packet
-// (L + 4) and a PC's buffer for it (L + 20) within 16 bits.
-inline constexpr std::size_t kMaxVariableBytes = 0xFFFF - 20;
 
 struct TiVariable {
   std::string folder;  // empty: none named (the receiver's current folder)
@@ -71,13 +69,13 @@ bool write_ti_group(const TiFile& file, std::vector<uint8_t>& out, std::string& 
 bool write_ti_single(const TiVariable& variable, const std::string& comment, std::vector<uint8_t>& out,
                      std::string& error);
 
+// The file of one variable alone, as files/file_names.h names it: its
+// single-variable file, or for a type without one a .92g holding it alone,
+// `default_folder` in its header.
+bool write_ti_own_file(const TiVariable& variable, const std::string& comment, const std::string& default_folder,
+                       std::vector<uint8_t>& out, std::string& error);
+
 // Why a variable cannot go in these files, or "" when it can.
 std::string cannot_hold(const TiVariable& variable);
-
-// "92p" for a program, ...; nullptr for a type without a file of its own.
-const char* extension_for_type(uint8_t type);
-// The type a single-variable extension names ("92p" or "92P"); nullopt for
-// "92g" and anything else.
-std::optional<uint8_t> type_for_extension(std::string_view extension);
 
 }  // namespace files

@@ -157,4 +157,10 @@ bool write_ti_single(const TiVariable& variable, const std::string& comment, std
   return true;
 }
 
+bool write_ti_own_file(const TiVariable& variable, const std::string& comment, const std::string& default_folder,
+                       std::vector<uint8_t>& out, std::string& error) {
+  if (extension_for_type(variable.type)) return write_ti_single(variable, comment, out, error);
+  return write_ti_group(TiFile{default_folder, comment, {variable}}, out, error);
+}
+
 }  // namespace files

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "files/constants.h"
 #include "link/report.h"
 
 enum SilentKind : int {
@@ -66,7 +67,7 @@ struct SilentDirectory {
 };
 
 // The folder the calculator takes a name without one to be in.
-inline constexpr const char* kSilentCurrentFolder = "main";
+inline constexpr const char* kSilentCurrentFolder = files::kDefaultFolder;
 
 // "folder\name" for a name given with or without its folder.
 std::string silent_path(const std::string& name);

@@ -4,11 +4,13 @@
 // after the last variable EOT. A calculator replaces a variable of the same
 // name without asking, so the directory is read first and the send checked
 // against it before anything of it moves.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "files/groupfile.h"
+#include "files/groupfile_walk.h"
 #include "files/send_conversion.h"
 #include "link/silent.h"
 #include "link/silent_exchange.h"
@@ -44,40 +46,26 @@ SilentResult read_offered(Telling& telling, const char* filename, std::vector<Of
   if (in) in = files::maker_file_as_group_file(in, hear_converter);
   converter_listener = nullptr;
   if (!in) return telling.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {}, "cannot be opened");
-  char description[GROUP_DESCRIPTION_LENGTH + 1];
-  uint16_t left = 0;
-  if (!read_signature(in) || !read_description(in, description) || !read_bytecount(in, &left)) {
-    std::fclose(in);
+  files::GroupWalk walk;
+  const files::GroupHeader header = files::walk_group_file(in, walk);
+  std::fclose(in);
+  if (header != files::GroupHeader::whole) {
     return telling.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {}, "not a file of variables");
   }
-  while (left > 0) {
-    tEntry entry{};
-    const GroupResult result = read_entry_header(in, left, &entry);
-    if (result == GROUP_BEYOND_COUNT || result == GROUP_TRUNCATED) {
-      telling.tell(report::EventKind::variable_skipped, {}, group_result_text(result));
-      break;
-    }
-    const uint32_t entry_bytes = uint32_t(entry.name_length) + 8 + entry.varlen;
-    if (entry_bytes > left) {
-      telling.tell(report::EventKind::variable_skipped, {}, group_result_text(GROUP_BEYOND_COUNT));
-      break;
-    }
-    left = uint16_t(left - entry_bytes);
-    if (result != GROUP_OK) {
-      telling.tell(report::EventKind::variable_skipped, variable_of(entry.name, entry.datatype, entry.varlen),
-                   group_result_text(result));
-      continue;
-    }
-    Offered o{entry.name, entry.datatype, entry.varlen, std::vector<unsigned char>(entry.varlen + 5u, 0)};
-    o.data[4] = size_word_high(entry.varlen);
-    if (!read_variable_bytes(in, entry.varlen, o.data.data() + 5)) {
-      telling.tell(report::EventKind::variable_skipped, o.variable(), group_result_text(GROUP_TRUNCATED));
-      break;
-    }
-    o.data.resize(entry.varlen + 4u);
+  for (const files::GroupSkip& skip : walk.skipped) {
+    telling.tell(report::EventKind::variable_skipped, variable_of(skip.name, skip.type, skip.length),
+                 group_result_text(skip.why));
+  }
+  if (walk.end != GROUP_OK) {
+    const report::Variable cut = walk.cut ? variable_of(walk.cut->name, walk.cut->type, walk.cut->length)
+                                          : report::Variable{};
+    telling.tell(report::EventKind::variable_skipped, cut, group_result_text(walk.end));
+  }
+  for (const files::TiVariable& v : walk.contents.variables) {
+    Offered o{v.name, v.type, uint16_t(v.bytes.size()), std::vector<unsigned char>(4 + v.bytes.size(), 0)};
+    std::copy(v.bytes.begin(), v.bytes.end(), o.data.begin() + 4);
     offered.push_back(std::move(o));
   }
-  std::fclose(in);
   return SilentResult{};
 }
 

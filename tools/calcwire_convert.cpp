@@ -18,7 +18,9 @@ const char kIntroduction[] =
     "  OUT.92@              one group file with every variable\n"
     "  OUT.92g              one TI-92 group file\n"
     "  OUT.92p (...)        the single variable of the inputs, of that type\n"
-    "  DIR/                 one file per variable in DIR, NAME.92p (...)\n"
+    "  DIR/                 one file per variable in DIR, NAME.92p (...),\n"
+    "                       FOLDER.NAME.92p outside main, NAME.92g for a type\n"
+    "                       without a file of its own\n"
     "options:\n";
 const char kExits[] =
     "exit: 0 all converted, 1 written but a line said what was left out or\n"

@@ -1,6 +1,7 @@
 // --dump-format ti: the virtual TI-92's memory as the maker's files, one per
-// variable, NAME.92p (...), in the variable's folder (main for a name
-// without one).
+// variable, named as every variable's file is (files/file_names.h):
+// NAME.92p (...) for the folder main, FOLDER.NAME.92p for another, .92g for
+// a type without a file of its own.
 #pragma once
 
 #include <string>
@@ -10,8 +11,7 @@
 namespace vcalc_tool {
 
 // Creates `dir` if needed. A variable these files cannot hold (a name over
-// eight characters, a type without a file of its own, a second variable of
-// the same file name) is left out with a line on stderr. False with one line
+// eight characters) is left out with a line on stderr. False with one line
 // in `error` when a file cannot be written.
 bool dump_memory_ti(const vcalc::Memory& memory, const std::string& dir, std::string& error);
 

@@ -40,7 +40,7 @@ const char* const kUsage =
     "                         type in hex; its bytes: size word, high byte first,\n"
     "                         then the content) and a listing to DIR/memory.txt\n"
     "  --dump-format ti       write each variable as its TI-92 file instead,\n"
-    "                         DIR/NAME.92p (.92s, ...), in its folder\n"
+    "                         DIR/NAME.92p (.92s, ...), FOLDER.NAME.92p outside main\n"
     "  --list                 on exit print that listing on standard output\n"
     "\n"
     "Faults, for tests:\n"

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import calcwire_testing  # noqa: E402
 from calcwire_testing import (LIMIT, PROGRAM_TYPE, RECEIVE_READY, Calculator, Started, group_file,  # noqa: E402
-                              pc_pulls_a_line, program_bytes, program_file, screen_text_in, write_file)
+                              pc_pulls_a_line, program_bytes, program_file, read_file, screen_text_in, write_file)
 
 CALCWIRE = os.path.abspath(sys.argv[1])
 VCALC = os.path.abspath(sys.argv[2])
@@ -499,6 +499,36 @@ class CableTest(Directory):
             if os.path.exists(self.path("cable")):
                 os.remove(self.path("cable"))
 
+    def test_get_convert_and_the_dump_give_a_variables_file_one_name(self):
+        # The one rule: the folder in front outside main, every byte but letters,
+        # digits and _ as %XX, a .92g of one for a type without a file of its own.
+        expected = ["demo.92p", "hello.92s", "mat.92m", "notes.92t", "odd.92g", "poly.92e", "primes.92l",
+                    "smiley.92i", "sq.92f", "work.todo.92s", "x%2Ey%25.92p"]
+        extra = write_file(self.path("extra.92@"), group_file([("odd", b"\x00\x02\x01\x02", 0x1C),
+                                                              ("x.y%", program_bytes(20))]))
+        dump = self.path("dump")
+        calculator, port = self.start_calculator("--load", extra, "--dump-memory", dump, "--dump-format", "ti")
+        listing = json.loads(run("ls", "--port", port, "--json").stdout)["variables"]
+        got = self.path("got")
+        os.mkdir(got)
+        names = [v["folder"] + "\\" + v["name"] for v in listing]
+        fetched = run("get", *names, "-o", got, "--port", port, "-q")
+        self.assertEqual(fetched.returncode, 0, fetched.stderr)
+        whole = self.path("all.92@")
+        with Started(CALCWIRE, "receive", whole, "--port", port) as receive:
+            receive.wait_for_line(RECEIVE_READY)
+            calculator.press_send()
+            code, said = receive.finish()
+            self.assertEqual(code, 0, said)
+        converted = self.path("converted")
+        self.assertEqual(run("convert", whole, "-o", converted + "/").returncode, 0)
+        calculator.stop()
+        for directory in (got, converted, dump):
+            self.assertEqual(sorted(os.listdir(directory)), expected, directory)
+        for name in expected:
+            self.assertEqual(read_file(os.path.join(got, name)), read_file(os.path.join(converted, name)), name)
+            self.assertEqual(read_file(os.path.join(got, name)), read_file(os.path.join(dump, name)), name)
+
     def test_a_hostile_name_stays_inside_the_directory(self):
         hostile = self.path("hostile.92@")
         write_file(hostile, program_file("../x", 30))
@@ -509,7 +539,7 @@ class CableTest(Directory):
         os.mkdir(out)
         result = run("get", "../x", "-o", out, "--port", port)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(os.listdir(out), ["%2E.%2Fx.92p"])
+        self.assertEqual(os.listdir(out), ["%2E%2E%2Fx.92p"])
         self.assertEqual(self.left_over(), ["cable", "hostile.92@", "out"])
 
     def test_ctrl_c_in_the_middle_of_a_get_then_a_whole_one(self):

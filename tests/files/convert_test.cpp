@@ -4,6 +4,7 @@
 // caller's callback. It prints nothing itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -79,9 +80,9 @@ std::vector<Case> cases() {
       {"a damaged input's note comes before the missing input's message",
        [](const TempDir& d) { return request_of({damaged_group(d), d.file("missing.92p")}, d.file("x.92@")); },
        ErrorKind::kSystem, 0, {"damaged.92g: variable \"str1\""}, "missing.92p: No such file or directory"},
-      {"no variable with a file of its own for a directory",
+      {"a variable without a file of its own goes into a directory as a .92g of its own",
        [=](const TempDir& d) { return request_of({group_of(d, "odd.92@", {no_file_of_its_own})}, d.file("vars/")); },
-       ErrorKind::kUsage, 0, {}, "leaving out \"odd\": type 08 has no file of its own"},
+       std::nullopt, 1, {}, ""},
       {"one variable of the wrong type for a single file",
        [](const TempDir& d) { return request_of({fixture("prog1.92p")}, d.file("x.92s")); },
        ErrorKind::kUsage, 0, {}, "\"prog1\" is not of the type .92s holds (it goes in a .92p)"},
@@ -140,6 +141,30 @@ TEST(ConvertTest, TheDescriptionAskedForReplacesTheFirstInputs) {
   ASSERT_TRUE(files::convert(request, [](const std::string&) {}).ok());
   ASSERT_TRUE(files::read_ti_file(test::file_bytes(dir.file("y.92g")), file, problems));
   EXPECT_EQ(file.comment, "a 92p file");
+}
+
+// One file a variable, named by the one rule: the folder in front outside
+// main, a .92g of one for a type without a file of its own.
+TEST(ConvertTest, ADirectoryTakesEachVariableUnderItsOwnName) {
+  TempDir dir;
+  const files::TiVariable odd = ti_fixtures::variable("", "odd", 0x08, {0x01});
+  const std::string input = group_of(dir, "both.92@", {odd});
+  const auto result = files::convert(request_of({input, fixture("twofold.92g")}, dir.file("vars/")),
+                                     [](const std::string& note) { ADD_FAILURE() << note; });
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result->variables, 4u);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("vars"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"odd.92g", "prog1.92p", "str1.92s", "work.lst1.92l"}));
+  files::TiFile file;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(files::read_ti_file(test::file_bytes(dir.file("vars/odd.92g")), file, problems));
+  ASSERT_EQ(file.variables.size(), 1u);
+  EXPECT_EQ(file.variables[0].type, 0x08);
+  EXPECT_EQ(file.variables[0].folder, "main");
 }
 
 }  // namespace

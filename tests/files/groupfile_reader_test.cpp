@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/groupfile.h"
+#include "files/groupfile_walk.h"
 #include "tests/files/groupfile_fixture.h"
 #include "tests/support/fifo_watch.h"
 
@@ -123,6 +124,27 @@ INSTANTIATE_TEST_SUITE_P(
                       SignatureCase{"OtherCalculator", test::text_bytes("**TI89**") + Bytes{0x1A, 0x0C, 0x00}, false}),
     [](const auto& p) { return std::string(p.param.label); });
 
+TEST_F(ReaderTest, TheWalkTellsAFileOfAnotherKindFromOneCutInItsHeader) {
+  files::GroupWalk walk;
+  EXPECT_EQ(int(files::walk_group_file(open(test::text_bytes("**TI92**") + Bytes{0x01, 0x00, 0x00} + Bytes(44, ' ')), walk)),
+            int(files::GroupHeader::not_group_file));
+  std::fclose(in);
+  EXPECT_EQ(int(files::walk_group_file(open(test::signature() + Bytes(42, ' ') + Bytes{19}), walk)),
+            int(files::GroupHeader::cut_short));
+}
+
+// The list of files to send shows the description whatever the signature says.
+TEST_F(ReaderTest, TheDescriptionIsReadWhateverTheSignature) {
+  const std::string path = dir.file("ODD.92@");
+  test::write_file(path, test::text_bytes("**TI89**") + Bytes{0, 0, 0} + test::text_bytes(test::description()));
+  char description[GROUP_DESCRIPTION_LENGTH + 1];
+  ASSERT_TRUE(read_group_description(path.c_str(), description));
+  EXPECT_EQ(std::string(description), test::description());
+  test::write_file(path, test::signature() + test::text_bytes("short"));
+  EXPECT_FALSE(read_group_description(path.c_str(), description));
+  EXPECT_FALSE(read_group_description(dir.path().c_str(), description));  // a directory
+}
+
 TEST_F(ReaderTest, AShortDescriptionAndByteCountAreReported) {
   FILE* f = open(test::signature() + test::text_bytes("cut short"));
   ASSERT_TRUE(read_signature(f));
@@ -193,6 +215,37 @@ TEST_P(LyingFileTest, TheWalkStopsOrSkipsAndNeverReadsPastTheEnd) {
   }
   EXPECT_EQ(walk, GetParam().walk);
   EXPECT_LE(std::ftell(f), long(GetParam().file.size()));
+}
+
+// The one walk of a whole file gives what the step-by-step walk meets: the
+// variables of the entries read, the entries skipped, and where it stopped.
+TEST_P(LyingFileTest, TheWholeWalkAgreesWithTheSteps) {
+  FILE* f = open(GetParam().file);
+  files::GroupWalk walk;
+  ASSERT_EQ(int(files::walk_group_file(f, walk)), int(files::GroupHeader::whole));
+  std::vector<Step> steps;
+  std::size_t read = 0, skipped = 0;
+  for (const Step& step : GetParam().walk) {
+    if (step.result == GROUP_OK) {
+      ASSERT_LT(read, walk.contents.variables.size());
+      const files::TiVariable& v = walk.contents.variables[read++];
+      steps.push_back({GROUP_OK, v.name, uint16_t(v.bytes.size())});
+      EXPECT_EQ(v.bytes[0], size_word_high(uint16_t(v.bytes.size())));
+    } else if (step.result == GROUP_BEYOND_COUNT || step.result == GROUP_TRUNCATED) {
+      EXPECT_EQ(walk.end, step.result);
+      steps.push_back(step);  // where it stopped: the walk keeps no entry of it
+    } else {
+      ASSERT_LT(skipped, walk.skipped.size());
+      const files::GroupSkip& skip = walk.skipped[skipped++];
+      steps.push_back({skip.why, skip.name, step.varlen});
+    }
+  }
+  EXPECT_EQ(steps, GetParam().walk);
+  EXPECT_EQ(read, walk.contents.variables.size());
+  EXPECT_EQ(skipped, walk.skipped.size());
+  if (GetParam().walk.back().result != GROUP_BEYOND_COUNT && GetParam().walk.back().result != GROUP_TRUNCATED) {
+    EXPECT_EQ(walk.end, GROUP_OK);
+  }
 }
 
 const std::string kLongName(200, 'n');

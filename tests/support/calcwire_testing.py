@@ -76,15 +76,17 @@ def program_bytes(size, seed=0, step=7):
 
 
 def group_file(variables, description="", spare=0x00):
-    """A group file of programs as the PC writes one, from (name, bytes) pairs:
-    per entry n + 4, n + 6, 0, the type, n, the name, L, the variable from its
-    second byte on, a spare byte (`spare`: its value is never read); then the
-    file checksum (not read either, left zero)."""
+    """A group file as the PC writes one, from (name, bytes) pairs of programs
+    or (name, bytes, type) triples: per entry n + 4, n + 6, 0, the type, n,
+    the name, L, the variable from its second byte on, a spare byte (`spare`:
+    its value is never read); then the file checksum (not read either, left
+    zero)."""
     head = SIGNATURE + description.encode().ljust(DESCRIPTION_BYTES, b" ")
     entries, count = b"", 0
-    for name, data in variables:
+    for name, data, *typed in variables:
         n = len(name)
-        entries += bytes([n + 4, n + 6, 0, PROGRAM_TYPE, n]) + name.encode() + struct.pack("<H", len(data))
+        kind = typed[0] if typed else PROGRAM_TYPE
+        entries += bytes([n + 4, n + 6, 0, kind, n]) + name.encode() + struct.pack("<H", len(data))
         entries += data[1:] + bytes([spare])
         count += n + 8 + len(data)
     return head + struct.pack("<H", count) + entries + b"\x00\x00"

@@ -98,7 +98,7 @@ TEST(ConvertToolTest, AGroupSpreadsIntoOneFilePerVariableKeepingTheFolders) {
   const ToolRun run = convert(dir, {fixture("twofold.92g"), "-o", out});
   EXPECT_EQ(run.status, 0) << run.errors;
   std::vector<files::TiVariable> got;
-  for (const char* name : {"prog1.92p", "str1.92s", "lst1.92l"}) {
+  for (const char* name : {"prog1.92p", "str1.92s", "work.lst1.92l"}) {
     const files::TiFile single = read_ti(out + name);
     ASSERT_EQ(single.variables.size(), 1u) << name;
     EXPECT_EQ(single.comment, "two folders");

@@ -318,8 +318,8 @@ TEST(VcalcTool, LoadsTheMakersFilesAndDumpsItsMemoryAsThem) {
   const std::vector<uint8_t> expected = ti_fixture("prog1.92p");
   ASSERT_EQ(program.size(), expected.size());
   EXPECT_TRUE(std::equal(program.begin() + 58, program.end(), expected.begin() + 58));
-  // lst1 of the folder work keeps its folder in the header.
-  const std::vector<uint8_t> list = test::file_bytes(dir.file("memory/lst1.92l"));
+  // lst1 of the folder work keeps its folder in its name and in the header.
+  const std::vector<uint8_t> list = test::file_bytes(dir.file("memory/work.lst1.92l"));
   ASSERT_GT(list.size(), 18u);
   EXPECT_EQ(std::string(list.begin() + 10, list.begin() + 15), std::string("work\0", 5));
   EXPECT_TRUE(test::file_bytes(dir.file("memory/str1.92s")).size() > 0);
