@@ -33,6 +33,13 @@ CommandLines::CommandLines(bool quiet)
 CommandLines::~CommandLines() { erase(); }
 
 void CommandLines::progress(uint64_t done, uint64_t total) {
+  // The speed is the data's own: counted from its first byte, not from the
+  // wait for the calculator before it, and afresh when a job starts its
+  // count again (a send after its listing).
+  if (!moving_ || done < done_) {
+    moving_ = true;
+    moving_since_ = Clock::now();
+  }
   done_ = done;
   total_ = total;
   if (!drawing_) return;
@@ -43,7 +50,7 @@ void CommandLines::progress(uint64_t done, uint64_t total) {
 }
 
 void CommandLines::draw() {
-  const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+  const double seconds = std::chrono::duration<double>(Clock::now() - moving_since_).count();
   const double speed = seconds > 0 ? double(done_) / seconds : 0;
   std::string line = "  " + figure(double(done_));
   if (total_ > 0) line += " of " + figure(double(total_));

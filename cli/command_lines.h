@@ -49,6 +49,8 @@ class CommandLines : public report::Listener {
   uint64_t done_ = 0;
   uint64_t total_ = 0;
   Clock::time_point started_;
+  bool moving_ = false;  // the first byte has moved
+  Clock::time_point moving_since_;
   Clock::time_point last_drawn_;
 };
 

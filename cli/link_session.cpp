@@ -6,7 +6,6 @@
 #include "cli/command_line.h"
 #include "cli/jobs.h"
 #include "cli/port.h"
-#include "cli/progress.h"
 #include "cli/report.h"
 #include "link/calibrate.h"
 #include "link/wire.h"
@@ -16,14 +15,12 @@
 namespace cli {
 
 int open_link(const Options& options) {
-  enable_progress(!options.quiet);
   std::string error;
   if (!attach_port(options.port, error)) {
     say_error(error);
     return exit_code(base::ErrorKind::kSystem);
   }
   catch_interrupt();
-  listen_as_status_window();
   totaltime = 0;
   calibrate_delay();
   // Ctrl-C while the pause was measured: nothing has moved yet.

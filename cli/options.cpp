@@ -92,6 +92,19 @@ ParsedRows parse_rows(const std::vector<std::string>& args, const std::vector<co
     parsed.options.operands = words->results();  // the words before the fault
     return parsed;
   }
+  // "--port=" with nothing after the sign would take the next word as its
+  // value: it is a missing value, as "--port" at the end is.
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg.size() < 4 || arg.rfind("--", 0) != 0 || arg.back() != '=') continue;
+    const std::string name = arg.substr(0, arg.size() - 1);
+    for (const auto& [option, row] : bound) {
+      if (!option->check_lname(name.substr(2))) continue;
+      parsed.fault = row->value ? ParseFault::missing_value : ParseFault::flag_value;
+      parsed.about = shown_name(*row);
+      return parsed;
+    }
+  }
   for (const std::string& extra : app.remaining()) {
     if (extra == "--") continue;  // CLI11 keeps the end of the options among what it did not take
     parsed.fault = ParseFault::unknown_option;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
-#include "cli/progress.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "ports/open_device.h"
@@ -52,7 +51,7 @@ bool attach_port(const std::optional<std::string>& port, std::string& error) {
     error = shown + (shown == device ? "" : " (" + device + ")") + ": " + why;
     return false;
   }
-  platform::attach_lpt(slot, counted(std::move(opened)));
+  platform::attach_lpt(slot, std::move(opened));
   lpt_out = platform::kLptBases[slot];
   return true;
 }

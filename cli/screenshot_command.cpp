@@ -1,10 +1,8 @@
 // `calcwire screenshot OUT`: the calculator's display fetched over the link
 // and saved as OUT, a BMP (the full-screen job's file) or a PNG by its extension.
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,17 +15,12 @@
 #include "cli/report.h"
 #include "files/bmp.h"
 #include "files/display.h"
+#include "files/file_names.h"
 #include "files/png_image.h"
 #include "link/screen_fetch.h"
 
 namespace cli {
 namespace {
-
-std::string lower_extension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
 
 std::string geometry_text(const files::DisplayGeometry& geometry) {
   return std::to_string(geometry.width) + " x " + std::to_string(geometry.height);
@@ -51,8 +44,8 @@ int screenshot_command(const Options& options) {
     return exit_code(base::ErrorKind::kUsage);
   }
   const std::string target = options.operands[0];
-  const std::string extension = lower_extension(target);
-  if (extension != ".bmp" && extension != ".png") {
+  const std::string extension = files::extension_of(target);
+  if (extension != "bmp" && extension != "png") {
     say_error(target + ": the extension does not say what to write (.bmp or .png)");
     return exit_code(base::ErrorKind::kUsage);
   }
@@ -71,7 +64,7 @@ int screenshot_command(const Options& options) {
 
   const files::DisplayGeometry& geometry = files::kTi92Display;
   const std::vector<uint8_t> picture =
-      extension == ".bmp" ? files::bmp_of_display(display, geometry) : files::png_of_display(display, geometry);
+      extension == "bmp" ? files::bmp_of_display(display, geometry) : files::png_of_display(display, geometry);
   errno = 0;
   ReplacingFile out(target.c_str());
   bool written = !picture.empty() && out.stream() != nullptr;

@@ -8,6 +8,8 @@ namespace {
 // The count runs the pause loop itself in runs of this many passes and reads
 // the tick word between runs, so the reads cost next to nothing of the count.
 constexpr uint32_t kPassesPerRun = 8192;
+// Ticks counted again, at most, when the process was held up through one.
+constexpr int kMostTries = 8;
 
 // Ticks since `since`, modulo the 16-bit tick word, so the waits end properly
 // when the word wraps from 65535 to 0.
@@ -25,13 +27,20 @@ void calibrate_delay() {
   // the loop all the while: a processor that was idle (waiting for the key
   // that ends the credits) takes a while to reach its full speed, and a count
   // taken at a lower speed would make every later pause too short.
-  while (ticks_since(inittime) < 2) {
-    pause_passes(kPassesPerRun);
-  }
+  uint16_t counted_tick = 2;
   uint32_t count = 0;
-  while (ticks_since(inittime) < 3) {
-    pause_passes(kPassesPerRun);
-    count += kPassesPerRun;
+  for (int tries = 0; count == 0 && tries < kMostTries; ++tries) {
+    while (ticks_since(inittime) < counted_tick) {
+      pause_passes(kPassesPerRun);
+    }
+    while (ticks_since(inittime) < uint16_t(counted_tick + 1)) {
+      pause_passes(kPassesPerRun);
+      count += kPassesPerRun;
+    }
+    // A run held up past the whole counted tick (a busy machine took the
+    // processor away) counted nothing, which would leave no pause at all:
+    // the next whole tick is counted instead.
+    counted_tick = uint16_t(ticks_since(inittime) + 1);
   }
   totaltime = passes_per_ten_microseconds(count);
 }

@@ -76,6 +76,8 @@ class FormsTest(Directory):
             (["--version", "ls"], 2, "", not_taken % "--version"),
             (["ls", "--port"], 2, "", "calcwire: ls: --port needs a value\n"),
             (["get", "hello", "-o"], 2, "", "calcwire: get: -o needs a value\n"),
+            (["ls", "--port=", "virtual"], 2, "", "calcwire: ls: --port needs a value\n"),
+            (["ls", "--json=", "virtual"], 2, "", "calcwire: ls: --json takes no value\n"),
             (["ls", "--json=yes"], 2, "", "calcwire: ls: --json takes no value\n"),
             (["--port"], 2, "", "calcwire: --port needs a value\n"),
             (["--json"], 2, "", "calcwire: --json is no option without a command (calcwire --help lists them)\n"),

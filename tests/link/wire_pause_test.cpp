@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include "link/calibrate.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
@@ -27,7 +28,16 @@ const test::FakeCalculator* watched = nullptr;
 
 }  // namespace
 
-void pause_passes(uint32_t passes) { pauses.push_back({passes, watched ? watched->pc_writes().size() : 0}); }
+// In place of noting the pauses, when set: what a pause does in a test of the calibration.
+std::function<void()> instead_of_noting;
+
+void pause_passes(uint32_t passes) {
+  if (instead_of_noting) {
+    instead_of_noting();
+    return;
+  }
+  pauses.push_back({passes, watched ? watched->pc_writes().size() : 0});
+}
 
 namespace {
 
@@ -88,5 +98,24 @@ INSTANTIATE_TEST_SUITE_P(
                                     EXPECT_EQ(get92fast(), 0xA5);
                                   }}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// The process held up through the whole tick the calibration counts (a
+// loaded machine): the first run of the pause loop outlasts it. The count is
+// taken over a later whole tick instead of ending at no pause at all.
+TEST(CalibrationHeldUp, ARunThatOutlastsTheCountedTickStillGivesAPause) {
+  constexpr uint32_t kStart = 1000;
+  platform::set_tick_count(kStart);
+  bool held_up = false;
+  instead_of_noting = [&held_up] {
+    if (held_up) return;
+    held_up = true;
+    platform::set_tick_count(kStart + 3);
+  };
+  totaltime = 0;
+  calibrate_delay();
+  instead_of_noting = nullptr;
+  EXPECT_TRUE(held_up);
+  EXPECT_GT(totaltime, 0u);
+}
 
 }  // namespace
