@@ -2,6 +2,7 @@
 // the main menu; with arguments, the command line (cli/).
 #include <cstdio>
 
+#include "base/standard_streams.h"
 #include "app/credits.h"
 #include "app/jobs.h"
 #include "app/menu.h"
@@ -14,6 +15,7 @@
 #include "ports/slots.h"
 
 int main(int argc, char** argv) {
+  base::open_missing_standard_streams();
   // The toolkit's static objects have drawn into the machine's memory; nothing
   // has been shown yet, so the console is chosen here.
   if (argc > 1) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/standard_streams.h"
 #include "cli/option_rows.h"
 #include "cli/options.h"
 #include "files/convert.h"
@@ -38,6 +39,7 @@ std::vector<const cli::OptionRow*> rows() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::open_missing_standard_streams();
   const cli::ParsedRows parsed = cli::parse_rows(std::vector<std::string>(argv + 1, argv + argc), rows());
   switch (parsed.fault) {
     case cli::ParseFault::none: break;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/standard_streams.h"
 #include "base/read_file.h"
 #include "ticables/cable_file.h"
 #include "tools/group_file_load.h"
@@ -111,6 +112,7 @@ void report(const vcalc::Ti92& ti92) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::open_missing_standard_streams();
   std::string error;
   bool help = false;
   const auto options = vcalc_tool::parse_options(argc, argv, error, help);
