@@ -8,7 +8,7 @@ namespace cli {
 const std::vector<Command>& commands() {
   static const std::vector<Command> all = [] {
     std::vector<OptionRow> convert_options = convert_rows();
-    convert_options.push_back(flag_row("--force", "replace an existing OUT", &Options::force));
+    convert_options.push_back(flag_row("--force", "replace an existing OUT, or existing files in DIR/", &Options::force));
     return std::vector<Command>{
         {"receive", "FILE", "receive what the calculator sends (press SEND there) into FILE",
          "  FILE.92@ a group file, FILE.92g a TI-92 group file, FILE.92p (...) one variable\n",

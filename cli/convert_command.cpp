@@ -1,5 +1,5 @@
 // `calcwire convert IN... -o OUT`: the conversion of files/convert.h, with an
-// existing OUT file kept unless --force, and a closing line.
+// existing OUT file (or a file of OUT/) kept unless --force, and a closing line.
 #include <filesystem>
 #include <string>
 
@@ -26,6 +26,7 @@ int convert_command(const Options& options) {
   request.output = out;
   if (options.folder) request.folder = *options.folder;
   request.description = options.comment;
+  request.replace_existing = options.force;
   CommandLines lines(options.quiet);
   const auto converted = files::convert(request, [&lines](const std::string& note) { lines.error(note); });
   if (!converted) {

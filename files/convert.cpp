@@ -108,6 +108,15 @@ bool write_singles(const std::string& dir, const TiFile& file, std::size_t& writ
     }
     files.emplace_back(&variable, name);
   }
+  if (!conversion.request.replace_existing) {
+    for (const auto& entry : files) {
+      const std::string path = (fs::path(dir) / entry.second).string();
+      std::error_code none;
+      if (fs::symlink_status(path, none).type() != fs::file_type::not_found) {
+        return conversion.stop(ErrorKind::kUsage, path + ": exists, and replacing it was not asked for: nothing written");
+      }
+    }
+  }
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return conversion.stop(ErrorKind::kSystem, dir + ": cannot be made: " + ec.message());

@@ -22,6 +22,9 @@ struct ConvertRequest {
   std::string output;
   std::string folder = kDefaultFolder;     // the folder of names without one
   std::optional<std::string> description;  // the comment or description written; default: the first input's
+  // An existing file in a directory taking one file a variable is replaced
+  // only when this is set; otherwise nothing is written.
+  bool replace_existing = true;
 };
 
 struct Converted {

@@ -157,6 +157,23 @@ class VirtualCalculatorTest(Directory):
             self.assertEqual(line.split(), [variable["folder"], variable["name"], variable["type_name"],
                                             str(variable["size"])])
 
+    def test_convert_into_a_directory_replaces_its_files_only_with_force(self):
+        group = write_file(self.path("in.92@"), group_file([("one", program_bytes(20)), ("two", program_bytes(30))]))
+        out = self.path("out")
+        os.mkdir(out)
+        kept = write_file(os.path.join(out, "two.92p"), b"the user's own file")
+        for target in (out, out + "/"):
+            refused = run("convert", group, "-o", target)
+            self.assertEqual(refused.returncode, 2, refused.stderr)
+            self.assertEqual(refused.stderr, "calcwire: %s: exists, and replacing it was not asked for: "
+                             "nothing written\n" % os.path.join(out, "two.92p"))
+            self.assertEqual(sorted(os.listdir(out)), ["two.92p"])  # nothing else written either
+            self.assertEqual(read_file(kept), b"the user's own file")
+        replaced = run("convert", group, "-o", out, "--force")
+        self.assertEqual(replaced.returncode, 0, replaced.stderr)
+        self.assertEqual(sorted(os.listdir(out)), ["one.92p", "two.92p"])
+        self.assertNotEqual(read_file(kept), b"the user's own file")
+
     def test_get_is_what_a_receive_holds_and_put_replaces_only_with_force(self):
         listing = json.loads(run("ls", "--port", "virtual", "--json").stdout)
         string = next(v for v in listing["variables"] if v["type_name"] == "string" and v["folder"] == "main")
