@@ -72,7 +72,7 @@ int getvar(char* filename, char* description) {
 
   ReceiveWindow window(filename);
   const transfer::Result result = receive_group_file(filename, description, window);
-  if (result.end.kind == transfer::End::cannot_open) return 1;
+  if (result.end.failed_with(base::ErrorKind::kSystem)) return 1;  // the file cannot be made
   if (result.end.ok()) {
     cprintf("\n\rDone. Press a key to continue...\r\n");
     getch();

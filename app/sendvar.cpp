@@ -61,8 +61,9 @@ int sendvar(char* filename) {
 
   SendWindow window(filename);
   const transfer::Result result = send_group_file(filename, window);
-  if (result.end.kind == transfer::End::cannot_open) return 1;
-  if (result.end.kind == transfer::End::not_group_file) return 2;
+  // A file that cannot be opened, or is no group file: the caller says so.
+  if (result.end.failed_with(base::ErrorKind::kSystem)) return 1;
+  if (result.end.failed_with(base::ErrorKind::kFormat)) return 2;
   cprintf("\n\rDone. Press a key to continue...\n\r");
   getch();
   return 0;

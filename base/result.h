@@ -19,6 +19,7 @@ enum class ErrorKind : uint8_t {
   kTooLarge,     // more than any calculator holds
   kLink,         // the link failed: no answer, a checksum error, the calculator gone
   kRefused,      // the calculator refused
+  kIncomplete,   // begun but not all done: a file that failed while data moved, a variable left out
   kAborted,      // the user stopped it
 };
 
@@ -61,6 +62,7 @@ class [[nodiscard]] Result<void> {
   bool ok() const { return !error_; }
   explicit operator bool() const { return ok(); }
   const Error& error() const { return *error_; }
+  bool failed_with(ErrorKind kind) const { return error_ && error_->kind == kind; }
 
  private:
   std::optional<Error> error_;

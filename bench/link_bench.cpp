@@ -274,19 +274,19 @@ void silent_dialogues(const Handshake& h, const std::string& where, const std::f
   WireClock& lister = plug(many_variables());
   SilentDirectory directory;
   lister.reset();
-  if (silent_list(directory).kind != SILENT_OK || directory.variables.size() != 240)
+  if (!silent_list(directory).ok() || directory.variables.size() != 240)
     std::fprintf(stderr, "the silent directory is not complete\n");
   report_transfer("silent directory of 240 variables, " + where, lister, (h.send + h.receive) / 2);
 
   WireClock& giver = plug(bench::filled_memory());
   giver.reset();
-  if (silent_get(bench_names(), "SILENT.92@", "benchmark").kind != SILENT_OK)
+  if (!silent_get(bench_names(), "SILENT.92@", "benchmark").ok())
     std::fprintf(stderr, "the silent fetch did not complete\n");
   report_transfer("silent fetch of 64 KB by name, " + where, giver, h.receive);
 
   WireClock& taker = plug(vcalc::Memory());
   taker.reset();
-  if (silent_put("SILENT.92@", false).kind != SILENT_OK) std::fprintf(stderr, "the silent send did not complete\n");
+  if (!silent_put("SILENT.92@", false).ok()) std::fprintf(stderr, "the silent send did not complete\n");
   report_transfer("silent send of 64 KB, " + where, taker, h.send);
   platform::attach_lpt(0, nullptr);
   unlink("SILENT.92@");

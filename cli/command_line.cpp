@@ -16,7 +16,16 @@
 
 namespace cli {
 
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+constexpr int kInterrupted = 128 + 2;  // as a shell reports a command that SIGINT ended
+
+}  // namespace
+
 int exit_code(base::ErrorKind kind) {
+  if (interrupted()) return kInterrupted;
   switch (kind) {
     case base::ErrorKind::kUsage:
     case base::ErrorKind::kSystem:
@@ -24,16 +33,19 @@ int exit_code(base::ErrorKind kind) {
     case base::ErrorKind::kFormat:
     case base::ErrorKind::kTooLarge: return kUsage;
     case base::ErrorKind::kLink:
-    case base::ErrorKind::kRefused: return kFailed;
+    case base::ErrorKind::kRefused:
+    case base::ErrorKind::kIncomplete: return kFailed;
     case base::ErrorKind::kAborted: return kInterrupted;
   }
   return kFailed;
 }
 
+int exit_code(const base::Result<void>& end) { return end ? kDone : exit_code(end.error().kind); }
+
 int ports_command(const Options& options) {
   if (!options.operands.empty()) {
     say_error("ports takes nothing (calcwire help ports)");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
   return list_ports();
 }

@@ -7,15 +7,14 @@
 
 namespace cli {
 
-// Exit codes.
+// A job done exits 0. Every other exit code comes from how the job failed,
+// here alone: 1 the link failed, the calculator refused, or the job was done
+// only in part; 2 usage, a port or a file; 130 stopped by Ctrl-C, as is any
+// job that fails once Ctrl-C was pressed. (3 is the out-of-memory stop's own,
+// which ends the process where it happens.)
 inline constexpr int kDone = 0;
-inline constexpr int kFailed = 1;       // the calculator refused or the transfer failed
-inline constexpr int kUsage = 2;        // usage, a port that cannot be opened, a file that cannot be read
-inline constexpr int kOutOfMemory = 3;  // as the program's out-of-memory stop
-inline constexpr int kInterrupted = 130;
-
-// The exit code of a job that ended with an error of this kind.
 int exit_code(base::ErrorKind kind);
+int exit_code(const base::Result<void>& end);  // kDone when done
 
 // Runs `calcwire ARGS...`.
 int run(int argc, char** argv);

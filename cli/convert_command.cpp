@@ -14,12 +14,12 @@ namespace cli {
 int convert_command(const Options& options) {
   if (options.operands.empty() || !options.output || options.output->empty()) {
     say_error("convert takes IN... -o OUT (calcwire help convert)");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
   std::error_code unseen;
   const std::string& out = *options.output;
   const bool to_directory = out.back() == '/' || std::filesystem::is_directory(out, unseen);
-  if (!to_directory && !may_write(out, options)) return kUsage;
+  if (!to_directory && !may_write(out, options)) return exit_code(base::ErrorKind::kUsage);
 
   files::ConvertRequest request;
   request.inputs = options.operands;
@@ -34,7 +34,7 @@ int convert_command(const Options& options) {
   }
   const std::size_t count = converted->variables;
   lines.close("converted " + std::to_string(count) + (count == 1 ? " variable" : " variables") + " into " + out);
-  return converted->whole ? kDone : kFailed;
+  return converted->whole ? kDone : exit_code(base::ErrorKind::kIncomplete);
 }
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 // The commands' bodies, and what those that talk to the calculator share.
 #pragma once
 
+#include "base/result.h"
 #include "cli/options.h"
 
 namespace cli {
@@ -19,6 +20,9 @@ int put_command(const Options& options);
 // line saying why not.
 int open_link(const Options& options);
 
+// Whether a transfer that failed so may have left the calculator in the
+// middle of an exchange: ESC (Ctrl-C), or the link failed.
+bool left_midway(base::ErrorKind kind);
 // After a transfer given up: waits until the calculator has given up the
 // exchange too, so that a command started right after finds it listening
 // (within one process, the wire itself waits so before its next transfer).

@@ -18,14 +18,16 @@ int open_link(const Options& options) {
   std::string error;
   if (!attach_port(options.port, error)) {
     say_error(error);
-    return kUsage;
+    return exit_code(base::ErrorKind::kSystem);
   }
   catch_interrupt();
   totaltime = 0;
   calibrate_delay();
   // Ctrl-C while the pause was measured: nothing has moved yet.
-  return interrupted() ? kInterrupted : kDone;
+  return interrupted() ? exit_code(base::ErrorKind::kAborted) : kDone;
 }
+
+bool left_midway(base::ErrorKind kind) { return kind == base::ErrorKind::kAborted || kind == base::ErrorKind::kLink; }
 
 void let_calculator_give_up() {
   constexpr unsigned kGiveUpMs = 1500;  // the calculator gives up after a second of silence

@@ -47,17 +47,14 @@ struct ScratchDirectory {
 
 // The exit code of a receive that did not end done, after its closing line.
 int after_failed_receive(const transfer::Result& result, TransferLines& lines, const std::string& target) {
-  if (result.end.kind == transfer::End::cannot_open) {
-    lines.error(target + ": cannot be created: " + result.end.message);
-    return kUsage;
+  const base::Error& failure = result.end.error();
+  if (failure.kind == base::ErrorKind::kSystem) {
+    lines.error(target + ": cannot be created: " + failure.message);
+    return exit_code(failure.kind);
   }
   let_calculator_give_up();
-  if (interrupted()) {
-    lines.error(target + ": interrupted; nothing written");
-    return kInterrupted;
-  }
-  lines.error(target + ": the transfer did not complete; nothing written");
-  return kFailed;
+  lines.error(target + (interrupted() ? ": interrupted" : ": the transfer did not complete") + "; nothing written");
+  return exit_code(failure.kind);
 }
 
 }  // namespace
@@ -65,29 +62,29 @@ int after_failed_receive(const transfer::Result& result, TransferLines& lines, c
 int receive_command(const Options& options) {
   if (options.operands.size() != 1) {
     say_error("receive takes one FILE (calcwire help receive)");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
   const std::string target = options.operands[0];
   const files::Format format = files::format_named_by(target).format;
   const bool group_file = format == files::Format::group;
   if (format == files::Format::unknown) {
     say_error(target + ": the extension does not say what to write (.92@, .92g, .92p, ...)");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
   const std::string description = options.description.value_or("");
   const std::size_t longest = group_file ? files::kDescriptionMax : files::kCommentMax;
   if (description.size() > longest) {
     say_error("--description: at most " + std::to_string(longest) + " characters for " + target);
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
-  if (!may_write(target, options)) return kUsage;
+  if (!may_write(target, options)) return exit_code(base::ErrorKind::kUsage);
   if (int opened = open_link(options)) return opened;
 
   std::string padded = padded_description(description);
   TransferLines lines(options.quiet, TransferLines::Direction::receiving, target);
   if (group_file) {
     const transfer::Result result = receive_group_file(target.c_str(), padded.c_str(), lines);
-    if (!result.end.ok()) return after_failed_receive(result, lines, target);
+    if (!result.end) return after_failed_receive(result, lines, target);
     lines.close(received_line(result, target));
     return kDone;
   }
@@ -95,23 +92,25 @@ int receive_command(const Options& options) {
   ScratchDirectory scratch;
   if (scratch.path.empty()) {
     lines.error(std::string("no temporary directory: ") + std::strerror(errno));
-    return kUsage;
+    return exit_code(base::ErrorKind::kSystem);
   }
   std::string received = scratch.path + "/received.92@";
   const transfer::Result result = receive_group_file(received.c_str(), padded.c_str(), lines);
-  if (!result.end.ok()) return after_failed_receive(result, lines, target);
+  if (!result.end) return after_failed_receive(result, lines, target);
   lines.close();
 
   files::ConvertRequest request;
   request.inputs = {received};
   request.output = target;
   const auto converted = files::convert(request, [&lines](const std::string& note) { lines.error(note); });
+  // The variables came: a conversion that fails, or leaves one out, leaves
+  // the receive done only in part, whatever stopped it.
   if (!converted) {
     lines.error(converted.error().message);
-    return kFailed;
+    return exit_code(base::ErrorKind::kIncomplete);
   }
   lines.close(received_line(result, target));
-  return converted->whole ? kDone : kFailed;
+  return converted->whole ? kDone : exit_code(base::ErrorKind::kIncomplete);
 }
 
 }  // namespace cli

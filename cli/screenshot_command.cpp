@@ -27,22 +27,13 @@ std::string geometry_text(const files::DisplayGeometry& geometry) {
 }
 
 // Why a copy gave nothing to save; none when there is a picture. A copy
-// given up waits until the calculator has given up the exchange too.
+// given up, or answered with something else, waits until the calculator has
+// given up the exchange too.
 std::optional<base::Error> nothing_to_save(const ScreenFetch& fetched) {
-  switch (fetched.kind) {
-    case ScreenFetchKind::copied:
-    case ScreenFetchKind::damaged:
-      return std::nullopt;
-    case ScreenFetchKind::bad_answer:
-      return base::Error{base::ErrorKind::kLink, fetched.message + "; nothing written"};
-    case ScreenFetchKind::aborted:
-    case ScreenFetchKind::link_lost:
-      break;
-  }
+  if (fetched.end) return std::nullopt;
   let_calculator_give_up();
   if (interrupted()) return base::Error{base::ErrorKind::kAborted, ""};  // Ctrl-C says nothing more
-  const std::string why = fetched.kind == ScreenFetchKind::link_lost ? ": " + fetched.message : "";
-  return base::Error{base::ErrorKind::kLink, "the screen copy did not complete" + why + "; nothing written"};
+  return base::Error{fetched.end.error().kind, fetched.end.error().message + "; nothing written"};
 }
 
 }  // namespace
@@ -50,15 +41,15 @@ std::optional<base::Error> nothing_to_save(const ScreenFetch& fetched) {
 int screenshot_command(const Options& options) {
   if (options.operands.size() != 1) {
     say_error("screenshot takes one OUT (calcwire help screenshot)");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
   const std::string target = options.operands[0];
   const std::string extension = files::extension_of(target);
   if (extension != "bmp" && extension != "png") {
     say_error(target + ": the extension does not say what to write (.bmp or .png)");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
-  if (!may_write(target, options)) return kUsage;
+  if (!may_write(target, options)) return exit_code(base::ErrorKind::kUsage);
   if (int opened = open_link(options)) return opened;
 
   CommandLines lines(options.quiet);
@@ -69,7 +60,7 @@ int screenshot_command(const Options& options) {
     return exit_code(failed->kind);
   }
   // Kept as a receive keeps a damaged packet: the picture is saved as it came.
-  if (fetched.kind == ScreenFetchKind::damaged) lines.say(fetched.message + "; saved as it came");
+  if (!fetched.damage.empty()) lines.say(fetched.damage + "; saved as it came");
 
   const files::DisplayGeometry& geometry = files::kTi92Display;
   const std::vector<uint8_t> picture =

@@ -13,40 +13,32 @@ namespace cli {
 int send_command(const Options& options) {
   if (options.operands.empty()) {
     say_error("send takes at least one FILE (calcwire help send)");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
   if (int opened = open_link(options)) return opened;
   int status = kDone;
   for (const std::string& path : options.operands) {
     // The send starts at once: a Ctrl-C before it must not start one.
-    if (interrupted()) return kInterrupted;
+    if (interrupted()) return exit_code(base::ErrorKind::kAborted);
     TransferLines lines(options.quiet, TransferLines::Direction::sending, path);
     const transfer::Result result = send_group_file(path.c_str(), lines);
-    switch (result.end.kind) {
-      case transfer::End::cannot_open:
-        lines.error(path + ": cannot be read: " + result.end.message);
-        status = kUsage;
+    if (!result.end) {
+      const base::Error& failure = result.end.error();
+      if (failure.kind == base::ErrorKind::kSystem || failure.kind == base::ErrorKind::kFormat) {
+        // Nothing of this file went: the next one goes all the same.
+        lines.error(path + (failure.kind == base::ErrorKind::kSystem ? ": cannot be read: " : ": ") + failure.message);
+        status = exit_code(failure.kind);
         continue;
-      case transfer::End::not_group_file:
-        lines.error(path + ": not a group file (.92@) nor a TI-92 variable file (.92g, .92p, ...)");
-        status = kUsage;
-        continue;
-      case transfer::End::aborted:
-      case transfer::End::link_lost:
-      case transfer::End::checksum_error:
+      }
+      if (left_midway(failure.kind)) {
         let_calculator_give_up();
-        if (interrupted()) {
-          lines.error(path + ": interrupted");
-          return kInterrupted;
-        }
-        lines.error(path + ": the transfer did not complete");
-        return kFailed;
-      case transfer::End::done:
-      case transfer::End::file_failed:  // told as it happened; what went before it went
-        break;
+        lines.error(path + (interrupted() ? ": interrupted" : ": the transfer did not complete"));
+        return exit_code(failure.kind);
+      }
+      // A file that ended early: told as it happened; what went before it went.
     }
     lines.close(sent_line(result, path));
-    if (!result.refused.empty() && status == kDone) status = kFailed;
+    if (!result.refused.empty() && status == kDone) status = exit_code(base::ErrorKind::kRefused);
   }
   return status;
 }

@@ -64,7 +64,7 @@ class SilentLines final : public CommandLines {
   // The job failed: its error line, what moved in front of the reason.
   void failed(const SilentResult& result, const std::string& moved = "") {
     close();
-    error(subject_ + ": " + (moved.empty() ? "" : moved + "; ") + shown_name(result.message));
+    error(subject_ + ": " + (moved.empty() ? "" : moved + "; ") + shown_name(result.end.error().message));
   }
 
  private:
@@ -74,18 +74,11 @@ class SilentLines final : public CommandLines {
 
 std::string variables(unsigned count) { return std::to_string(count) + (count == 1 ? " variable" : " variables"); }
 
-// The exit code of a dialogue's end; `file_failed` for a file it could not
-// read or write.
-int exit_code(const SilentResult& result, int file_failed) {
-  switch (result.kind) {
-    case SILENT_OK: return kDone;
-    case SILENT_ABORTED:
-    case SILENT_LINK_LOST:
-      let_calculator_give_up();
-      return interrupted() ? kInterrupted : kFailed;
-    case SILENT_FILE_FAILED: return file_failed;
-    default: return kFailed;
-  }
+// The exit code of a dialogue's end. One that let go of the link waits for
+// the calculator to give up the exchange too.
+int exit_code_after(const SilentResult& result) {
+  if (!result.ok() && left_midway(result.end.error().kind)) let_calculator_give_up();
+  return exit_code(result.end);
 }
 
 std::string port_name(const Options& options) { return options.port.value_or("LPT1"); }
@@ -129,8 +122,8 @@ void print_json(const SilentDirectory& directory) {
 int list_directory(const Options& options, SilentDirectory& directory, CommandLines* lines) {
   const SilentResult result = silent_list(directory, lines ? *lines : report::nobody());
   if (lines) lines->close();
-  if (!result.ok()) say_error(port_name(options) + ": " + shown_name(result.message));
-  return exit_code(result, kFailed);
+  if (!result.ok()) say_error(port_name(options) + ": " + shown_name(result.end.error().message));
+  return exit_code_after(result);
 }
 
 // The variables fetched into one file.
@@ -148,7 +141,7 @@ int fetch(const Options& options, const Fetch& job, const SilentDirectory& direc
   } else {
     lines.failed(result);
   }
-  return exit_code(result, kUsage);
+  return exit_code_after(result);
 }
 
 }  // namespace
@@ -156,7 +149,7 @@ int fetch(const Options& options, const Fetch& job, const SilentDirectory& direc
 int ls_command(const Options& options) {
   if (!options.operands.empty()) {
     say_error("ls takes no operands (calcwire help ls)");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
   if (int opened = open_link(options)) return opened;
   SilentDirectory directory;
@@ -173,17 +166,17 @@ int ls_command(const Options& options) {
 int get_command(const Options& options) {
   if (options.operands.empty()) {
     say_error("get takes at least one NAME (calcwire help get)");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
   const std::string out = options.output.value_or(".");
   if (out.empty()) {
     say_error("get: -o needs a file or a directory");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
   const bool into_directory = is_directory(out) || out.back() == '/';
   if (into_directory && !is_directory(out)) {
     say_error(out + ": no such directory");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
   // The type a single-variable OUT holds; -1 for a group file or a directory.
   const files::NamedFormat named = files::format_named_by(out);
@@ -191,13 +184,13 @@ int get_command(const Options& options) {
   if (!into_directory) {
     if (named.format == files::Format::unknown) {
       say_error(out + ": the extension does not say what to write (.92@, .92g, .92p, ...), nor is it a directory");
-      return kUsage;
+      return exit_code(base::ErrorKind::kUsage);
     }
     if (single >= 0 && options.operands.size() > 1) {
       say_error(out + ": a single-variable file holds one variable; .92g or a directory holds several");
-      return kUsage;
+      return exit_code(base::ErrorKind::kUsage);
     }
-    if (!may_write(out, options)) return kUsage;
+    if (!may_write(out, options)) return exit_code(base::ErrorKind::kUsage);
   }
   if (int opened = open_link(options)) return opened;
 
@@ -212,12 +205,12 @@ int get_command(const Options& options) {
     const SilentVariable* found = directory.find(path);
     if (!found) {
       say_error(name + ": no variable of that name on the calculator");
-      return kFailed;
+      return exit_code(base::ErrorKind::kRefused);
     }
     if (single >= 0 && found->type != single) {
       say_error(out + ": the file of a " + type_name(uint8_t(single)) + "; \"" + shown_name(path) + "\" is a " +
                 type_name(found->type));
-      return kUsage;
+      return exit_code(base::ErrorKind::kUsage);
     }
     if (!into_directory) {
       if (fetches.empty()) fetches.push_back({{}, out});
@@ -234,13 +227,13 @@ int get_command(const Options& options) {
     for (const Fetch& f : fetches) {
       if (!files.insert(f.file).second) {
         say_error(f.file + ": two variables would be written to this file");
-        return kUsage;
+        return exit_code(base::ErrorKind::kUsage);
       }
-      if (!may_write(f.file, options)) return kUsage;
+      if (!may_write(f.file, options)) return exit_code(base::ErrorKind::kUsage);
     }
   }
   for (const Fetch& f : fetches) {
-    if (interrupted()) return kInterrupted;
+    if (interrupted()) return exit_code(base::ErrorKind::kAborted);
     if (int code = fetch(options, f, directory)) return code;
   }
   return kDone;
@@ -249,7 +242,7 @@ int get_command(const Options& options) {
 int put_command(const Options& options) {
   if (options.operands.empty()) {
     say_error("put takes at least one FILE (calcwire help put)");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
   for (const std::string& path : options.operands) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -257,14 +250,14 @@ int put_command(const Options& options) {
     if (!in || ::fstat(fileno(in), &info) != 0 || !S_ISREG(info.st_mode)) {
       say_error(path + ": cannot be read: " + (in ? "not a regular file" : std::strerror(errno)));
       if (in) std::fclose(in);
-      return kUsage;
+      return exit_code(base::ErrorKind::kSystem);
     }
     std::fclose(in);
   }
   if (int opened = open_link(options)) return opened;
   int status = kDone;
   for (const std::string& path : options.operands) {
-    if (interrupted()) return kInterrupted;
+    if (interrupted()) return exit_code(base::ErrorKind::kAborted);
     SilentLines lines(options.quiet, path, "sending");
     const SilentResult result = silent_put(path.c_str(), options.force, lines);
     if (result.ok()) {
@@ -275,11 +268,10 @@ int put_command(const Options& options) {
                                                       variables(result.offered)
                                                 : "");
     }
-    const int code = exit_code(result, kUsage);
-    if (result.kind == SILENT_ABORTED || result.kind == SILENT_LINK_LOST || result.kind == SILENT_BAD_ANSWER ||
-        result.kind == SILENT_CHECKSUM_ERROR) {
-      return code;
-    }
+    const int code = exit_code_after(result);
+    // A link that failed or was let go ends the command; what the calculator
+    // refused, or a file, ends only this file's send.
+    if (!result.ok() && left_midway(result.end.error().kind)) return code;
     if (code > status) status = code;
   }
   return status;

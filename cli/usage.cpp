@@ -62,12 +62,12 @@ std::string command_usage(const Command& command) {
 int help_command(const Options& options) {
   if (options.operands.size() != 1) {
     std::fputs(overall_usage().c_str(), stdout);
-    return options.operands.empty() ? kDone : kUsage;
+    return options.operands.empty() ? kDone : exit_code(base::ErrorKind::kUsage);
   }
   const Command* command = find_command(options.operands[0]);
   if (!command) {
     say_error("\"" + options.operands[0] + "\" is no command (calcwire --help lists them)");
-    return kUsage;
+    return exit_code(base::ErrorKind::kUsage);
   }
   std::fputs(command_usage(*command).c_str(), stdout);
   return kDone;

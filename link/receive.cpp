@@ -61,7 +61,7 @@ transfer::Result receive_group_file(const char* filename, const char* descriptio
   // is complete, so an abort never costs the user an earlier file.
   ReplacingFile outfile(filename);
   if (!outfile.stream()) {
-    result.end = {transfer::End::cannot_open, reason(errno)};
+    result.end = base::Error{base::ErrorKind::kSystem, reason(errno)};
     return result;
   }
   std::string write_failure;
@@ -152,8 +152,8 @@ transfer::Result receive_group_file(const char* filename, const char* descriptio
   outfile.discard();
   result.end = relay.stop();
   if (!write_failure.empty()) {
-    result.end = {transfer::End::file_failed, write_failure};
-  } else if (result.end.kind == transfer::End::aborted) {
+    result.end = base::Error{base::ErrorKind::kIncomplete, write_failure};
+  } else if (result.end.failed_with(base::ErrorKind::kAborted)) {
     report::tell(EventKind::aborted);
   }
   return result;

@@ -33,14 +33,12 @@ std::string hex(const uint8_t* bytes, int count) {
 ScreenFetch ended_early(const transfer::Relay& relay, int received) {
   ScreenFetch result;
   result.received = received;
-  const transfer::Ending ending = relay.stop();
-  if (ending.kind == transfer::End::link_lost) {
-    result.kind = ScreenFetchKind::link_lost;
-    result.message = ending.message;
+  const base::Result<void> stopped = relay.stop();
+  if (stopped.failed_with(base::ErrorKind::kLink)) {
+    result.end = base::Error{base::ErrorKind::kLink, "the screen copy did not complete: " + stopped.error().message};
     return result;
   }
-  result.kind = ScreenFetchKind::aborted;
-  result.message = "stopped before the end";
+  result.end = base::Error{base::ErrorKind::kAborted, "the screen copy did not complete"};
   report::tell(report::EventKind::aborted);
   return result;
 }
@@ -83,14 +81,10 @@ ScreenFetch fetch_screen(std::span<uint8_t, kDisplayBytes> display, report::List
   ScreenFetch result;
   result.received = kDisplayBytes;
   if (!display_answer) {
-    result.kind = ScreenFetchKind::bad_answer;
-    result.message = answered;
+    result.end = base::Error{base::ErrorKind::kLink, answered};
   } else if (uint16_t(low | high << 8) != sum) {
-    result.kind = ScreenFetchKind::damaged;
-    result.message = "the display's packet arrived with a wrong checksum";
-    report::tell(report::EventKind::damaged_data, {}, result.message);
-  } else {
-    result.kind = ScreenFetchKind::copied;
+    result.damage = "the display's packet arrived with a wrong checksum";
+    report::tell(report::EventKind::damaged_data, {}, result.damage);
   }
   return result;
 }

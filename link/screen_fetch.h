@@ -8,24 +8,24 @@
 #include <span>
 #include <string>
 
+#include "base/result.h"
 #include "files/display.h"
 #include "link/report.h"
 
 // The bytes of a TI-92's display: 128 rows of 30 bytes.
 inline constexpr int kDisplayBytes = int(files::kTi92Display.bytes());
 
-enum class ScreenFetchKind : uint8_t {
-  copied,      // the display came whole, in the packet the calculator sends it in
-  damaged,     // it came whole, but the packet's checksum is wrong
-  bad_answer,  // the calculator answered with something else; what came in its place was read all the same
-  aborted,     // ESC (Ctrl-C on the command line) before the end; the link let go
-  link_lost,   // the cable broke; the message is the port's word for it
-};
-
 struct ScreenFetch {
-  ScreenFetchKind kind = ScreenFetchKind::aborted;
-  std::string message;  // what went wrong, in plain words; empty when copied
-  int received = 0;     // display bytes that came, from the first
+  // Done: the display came whole, in the packet the calculator sends it in.
+  // Or kAborted: ESC (Ctrl-C on the command line) before the end, the link
+  // let go; kLink: the cable broke (the message is the port's word for it),
+  // or the calculator answered with something else (what came in its place
+  // was read all the same).
+  base::Result<void> end;
+  // Why a display that came whole is damaged (its packet's checksum is
+  // wrong), in plain words; empty when it came sound.
+  std::string damage;
+  int received = 0;  // display bytes that came, from the first
 };
 
 // Asks for the display and reads it into `display` byte after byte: byte k is

@@ -156,17 +156,18 @@ transfer::Result send_group_file(const char* filename, report::Listener& listene
   errno = 0;
   FILE* infile = open_group_file(filename);  // not a regular file: as one that cannot be opened
   if (!infile) {
-    result.end = {transfer::End::cannot_open, why_unreadable(filename, errno)};
+    result.end = base::Error{base::ErrorKind::kSystem, why_unreadable(filename, errno)};
     return result;
   }
   infile = files::maker_file_as_group_file(infile, converter_remark);
   if (!infile) {
-    result.end = {transfer::End::cannot_open, why_unreadable(filename, errno)};
+    result.end = base::Error{base::ErrorKind::kSystem, why_unreadable(filename, errno)};
     return result;
   }
   if (!read_signature(infile)) {
     std::fclose(infile);
-    result.end = {transfer::End::not_group_file, {}};
+    result.end =
+        base::Error{base::ErrorKind::kFormat, "not a group file (.92@) nor a TI-92 variable file (.92g, .92p, ...)"};
     return result;
   }
   char comment[GROUP_DESCRIPTION_LENGTH + 1];
@@ -204,7 +205,7 @@ transfer::Result send_group_file(const char* filename, report::Listener& listene
   }
   std::fclose(infile);
   result.end = relay.stop();
-  if (result.end.ok() && !file_trouble.empty()) result.end = {transfer::End::file_failed, file_trouble};
-  if (result.end.kind == transfer::End::aborted) report::tell(EventKind::aborted);
+  if (result.end && !file_trouble.empty()) result.end = base::Error{base::ErrorKind::kIncomplete, file_trouble};
+  if (result.end.failed_with(base::ErrorKind::kAborted)) report::tell(EventKind::aborted);
   return result;
 }

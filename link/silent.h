@@ -16,34 +16,28 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "files/constants.h"
 #include "link/report.h"
 
-enum SilentKind : int {
-  SILENT_OK = 0,
-  SILENT_ABORTED,         // ESC: the link was let go
-  SILENT_LINK_LOST,       // the cable broke: the link was let go
-  SILENT_MISSING,         // the calculator has no variable of a name asked for
-  SILENT_REFUSED,         // the calculator refused a variable offered (its memory is full)
-  SILENT_CHECKSUM_ERROR,  // a packet arrived damaged, on either side
-  SILENT_EXISTS,          // a variable of that name is there and replacing was not asked for
-  SILENT_NO_ROOM,         // the listed free memory cannot hold what is offered
-  SILENT_FILE_FAILED,     // the file cannot be read, is not one the program reads, or cannot be written
-  SILENT_BAD_ANSWER,      // the calculator said something the dialogue does not allow
-};
-
 // How a dialogue ended, and what moved.
 struct SilentResult {
-  SilentKind kind = SILENT_OK;
-  // Why it stopped, in plain words naming the variable ("main\x refused by
-  // the calculator"); empty when it did not fail. Names are the calculator's
-  // bytes, as they came.
-  std::string message;
+  // Done; or why it stopped, in plain words naming the variable ("main\x
+  // refused by the calculator"; names are the calculator's bytes, as they
+  // came): kAborted ESC, the link let go; kLink the cable broke (the link let
+  // go), a packet arrived damaged on either side, or the calculator said
+  // something the dialogue does not allow; kRefused the calculator has no
+  // variable of a name asked for, refused a variable offered (its memory is
+  // full), has one of that name and replacing was not asked for, or its
+  // listed free memory cannot hold what is offered; kSystem a file that
+  // cannot be opened, created or written; kFormat a file that is not one the
+  // program reads, or cannot hold what came.
+  base::Result<void> end;
   unsigned offered = 0;    // the variables asked for, or that the file holds
   unsigned variables = 0;  // of them, fetched whole or sent and taken
   uint64_t bytes = 0;      // their stored bytes (L each)
 
-  bool ok() const { return kind == SILENT_OK; }
+  bool ok() const { return end.ok(); }
 };
 
 // One variable of the directory.

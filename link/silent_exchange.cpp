@@ -62,12 +62,11 @@ void Telling::tell(report::EventKind kind, const report::Variable& variable, con
   event(report::Event{kind, variable, detail});
 }
 
-SilentResult Telling::failed(SilentKind kind, report::EventKind event, const report::Variable& variable,
+SilentResult Telling::failed(base::ErrorKind kind, report::EventKind event, const report::Variable& variable,
                              const std::string& message) {
   tell(event, variable, message);
   SilentResult result;
-  result.kind = kind;
-  result.message = message;
+  result.end = base::Error{kind, message};
   return result;
 }
 
@@ -78,23 +77,22 @@ SilentResult Telling::aborted(const report::Variable& variable) {
   if (link_lost_) {
     // The wire has told the break already.
     SilentResult result;
-    result.kind = SILENT_LINK_LOST;
-    result.message = "link lost: " + break_;
+    result.end = base::Error{base::ErrorKind::kLink, "link lost: " + break_};
     return result;
   }
-  return failed(SILENT_ABORTED, report::EventKind::aborted, variable, "aborted: the link is released");
+  return failed(base::ErrorKind::kAborted, report::EventKind::aborted, variable, "aborted: the link is released");
 }
 
 SilentResult Telling::bad_answer(const Reply& reply, const report::Variable& variable) {
   abandon_exchange();
   char message[64];
   std::snprintf(message, sizeof message, "unexpected answer from the calculator (packet %02X)", reply.command());
-  return failed(SILENT_BAD_ANSWER, report::EventKind::bad_packet, variable, message);
+  return failed(base::ErrorKind::kLink, report::EventKind::bad_packet, variable, message);
 }
 
 SilentResult Telling::damaged(const report::Variable& variable, const std::string& what, bool on_the_calculator) {
   abandon_exchange();
-  return failed(SILENT_CHECKSUM_ERROR, report::EventKind::checksum_error, variable,
+  return failed(base::ErrorKind::kLink, report::EventKind::checksum_error, variable,
                 on_the_calculator ? "the calculator received " + what + " damaged (checksum error)"
                                   : what + " arrived damaged (checksum error)");
 }

@@ -54,7 +54,7 @@ class Telling final : public report::Listener {
 
   // The end of a dialogue that failed: the event told (the message its
   // detail), the result returned.
-  SilentResult failed(SilentKind kind, report::EventKind event, const report::Variable& variable,
+  SilentResult failed(base::ErrorKind kind, report::EventKind event, const report::Variable& variable,
                       const std::string& message);
   // ESC, or a cable the wire found broken: the link is let go.
   SilentResult aborted(const report::Variable& variable = {});

@@ -54,7 +54,7 @@ class Fetch {
     if (!read_past_acks(header)) return telling_.aborted(variable);
     if (header.command() == CMD_SKIP) {
       if (!send_short(CMD_ACK)) return telling_.aborted(variable);
-      return telling_.failed(SILENT_MISSING, report::EventKind::variable_missing, variable,
+      return telling_.failed(base::ErrorKind::kRefused, report::EventKind::variable_missing, variable,
                              "no variable " + path + " on the calculator");
     }
     if (header.command() != CMD_VAR) return telling_.bad_answer(header, variable);
@@ -65,7 +65,7 @@ class Fetch {
     const std::string name = name_in_file(silent_path(header.header_name()));
     if (length > GROUP_VARLEN_MAX || name.size() > std::size_t(GROUP_NAME_MAX)) {
       abandon_exchange();
-      return telling_.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, variable,
+      return telling_.failed(base::ErrorKind::kFormat, report::EventKind::file_failed, variable,
                              path + " cannot be held by a group file");
     }
     correct_total(path, header, length);
@@ -88,7 +88,8 @@ class Fetch {
     if (result == GROUP_OK) result = write_entry_bytes(out, variable_in(data.packet), length);
     if (result == GROUP_WRITE_FAILED) return write_failed(errno);
     if (result != GROUP_OK && result != GROUP_SHORT_DATA) {
-      return telling_.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, variable, group_result_text(result));
+      return telling_.failed(base::ErrorKind::kFormat, report::EventKind::file_failed, variable,
+                             group_result_text(result));
     }
     bytes += length;
     telling_.tell(report::EventKind::variable_received, variable);
@@ -96,7 +97,7 @@ class Fetch {
   }
 
   SilentResult write_failed(int error) {
-    return telling_.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {},
+    return telling_.failed(base::ErrorKind::kSystem, report::EventKind::file_failed, {},
                            "cannot write the file: " + reason(error));
   }
 
@@ -146,7 +147,7 @@ SilentResult finish(Fetch& fetch, ReplacingFile& target, std::FILE* group, const
     std::rewind(group);
     conversion_said.clear();
     if (!files::write_fetched_as_maker_file(filename, group, target.stream(), hear_conversion)) {
-      return fetch.telling().failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {},
+      return fetch.telling().failed(base::ErrorKind::kFormat, report::EventKind::file_failed, {},
                                     conversion_said.empty() ? "cannot write the file in its format" : conversion_said);
     }
   }
@@ -165,7 +166,7 @@ SilentResult silent_get(const std::vector<std::string>& names, const char* filen
   outportb(lpt_out, 3);
   ReplacingFile target(filename);
   if (!target.stream()) {
-    return fetch.telling().failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {},
+    return fetch.telling().failed(base::ErrorKind::kSystem, report::EventKind::file_failed, {},
                                   "cannot create the file: " + reason(errno));
   }
   // A format other than the group file is written from a group file kept aside.

@@ -45,12 +45,12 @@ SilentResult read_offered(Telling& telling, const char* filename, std::vector<Of
   converter_listener = &telling;
   if (in) in = files::maker_file_as_group_file(in, hear_converter);
   converter_listener = nullptr;
-  if (!in) return telling.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {}, "cannot be opened");
+  if (!in) return telling.failed(base::ErrorKind::kSystem, report::EventKind::file_failed, {}, "cannot be opened");
   files::GroupWalk walk;
   const files::GroupHeader header = files::walk_group_file(in, walk);
   std::fclose(in);
   if (header != files::GroupHeader::whole) {
-    return telling.failed(SILENT_FILE_FAILED, report::EventKind::file_failed, {}, "not a file of variables");
+    return telling.failed(base::ErrorKind::kFormat, report::EventKind::file_failed, {}, "not a file of variables");
   }
   for (const files::GroupSkip& skip : walk.skipped) {
     telling.tell(report::EventKind::variable_skipped, variable_of(skip.name, skip.type, skip.length),
@@ -88,8 +88,8 @@ SilentResult check(Telling& telling, const SilentDirectory& directory, const std
   }
   if (exist > 0) {
     SilentResult result;
-    result.kind = SILENT_EXISTS;
-    result.message = there + (exist == 1 ? " is" : " are") + " already on the calculator: not replaced without force";
+    result.end = base::Error{base::ErrorKind::kRefused, there + (exist == 1 ? " is" : " are") +
+                                                            " already on the calculator: not replaced without force"};
     return result;
   }
   if (needed > directory.free_bytes + given_back) {
@@ -97,7 +97,7 @@ SilentResult check(Telling& telling, const SilentDirectory& directory, const std
     std::snprintf(message, sizeof message, "not enough free memory on the calculator: %llu bytes needed, %lu free",
                   static_cast<unsigned long long>(needed - (needed < given_back ? needed : given_back)),
                   static_cast<unsigned long>(directory.free_bytes));
-    return telling.failed(SILENT_NO_ROOM, report::EventKind::no_room, {}, message);
+    return telling.failed(base::ErrorKind::kRefused, report::EventKind::no_room, {}, message);
   }
   return SilentResult{};
 }
@@ -111,7 +111,7 @@ SilentResult send_one(Telling& telling, const Offered& o) {
   if (!read_past_acks(reply)) return telling.aborted(variable);
   if (reply.command() == CMD_SKIP) {
     if (!send_short(CMD_ACK)) return telling.aborted(variable);
-    return telling.failed(SILENT_REFUSED, report::EventKind::variable_refused, variable,
+    return telling.failed(base::ErrorKind::kRefused, report::EventKind::variable_refused, variable,
                           silent_path(o.name) + " refused by the calculator (its memory is full)");
   }
   if (reply.command() == CMD_CHECKSUM_ERROR) return telling.damaged(variable, silent_path(o.name), true);

@@ -18,10 +18,11 @@ void Relay::event(const report::Event& event) {
   to_.event(event);
 }
 
-Ending Relay::stop() const {
-  if (link_lost_) return {End::link_lost, link_fault_};
-  if (abortcode == 2) return {End::checksum_error, {}};
-  if (abortcode != 0) return {End::aborted, {}};
+base::Result<void> Relay::stop() const {
+  using base::ErrorKind;
+  if (link_lost_) return base::Error{ErrorKind::kLink, link_fault_};
+  if (abortcode == 2) return base::Error{ErrorKind::kLink, "the calculator reported a damaged packet"};
+  if (abortcode != 0) return base::Error{ErrorKind::kAborted, "stopped before the end"};
   return {};
 }
 

@@ -5,30 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "link/report.h"
 
 namespace transfer {
 
-enum class End : uint8_t {
-  done,            // everything went, to the end of transmission
-  cannot_open,     // the file could not be created or opened; the message says why
-  not_group_file,  // a send: the file is no group file
-  file_failed,     // the file could not be written, or ended early; the message says why
-  aborted,         // ESC or Ctrl-C
-  link_lost,       // the cable broke; the message is the port's word for it
-  checksum_error,  // the calculator reported a damaged packet
-};
-
-// How a transfer ended: the kind, and a message where the kind alone does not say it.
-struct Ending {
-  End kind = End::done;
-  std::string message;
-
-  bool ok() const { return kind == End::done; }
-};
-
 struct Result {
-  Ending end;
+  // Done, to the end of transmission; or how it stopped: kSystem the file
+  // could not be created or opened, kFormat a send's file is no group file,
+  // kIncomplete the file could not be written or ended early, kAborted ESC or
+  // Ctrl-C, kLink the cable broke (the message is the port's word for it) or
+  // the calculator reported a damaged packet.
+  base::Result<void> end;
   std::vector<report::Variable> moved;    // received and kept, or sent and acknowledged, in order
   std::vector<report::Variable> refused;  // refused by the calculator
   std::vector<report::Variable> skipped;  // neither stored nor sent, for a reason of the file's
@@ -48,7 +36,7 @@ class Relay : public report::Listener {
 
   // How a transfer ended that ESC, a broken cable or a checksum error stopped
   // (abortcode set); done when none did.
-  Ending stop() const;
+  base::Result<void> stop() const;
 
  private:
   report::Listener& to_;

@@ -29,6 +29,7 @@
 #include "tests/faults/ti92_link.h"
 #include "tests/fuzz/stall_watch.h"
 #include "tests/link/silent_report.h"
+#include "tests/support/ending.h"
 #include "tests/support/key_waits.h"
 #include "tests/support/lpt1.h"
 #include "tests/support/temp_dir.h"
@@ -94,10 +95,10 @@ class SilentAbortTest : public EscOnEitherLinkTest<AbortPoint> {
   std::string hello_file() {
     // A group file of the sample, from a clean fetch.
     const std::string name = file("HELLO.92@");
-    EXPECT_EQ(silent_get({"hello"}, name.c_str(), "silent").kind, SILENT_OK);
+    EXPECT_EQ(test::ending_of(silent_get({"hello"}, name.c_str(), "silent").end), test::kDone);
     return name;
   }
-  SilentKind run() {
+  test::Ending run() {
     heard = test::RecordingListener{};
     SilentDirectory directory;
     SilentResult result;
@@ -112,8 +113,8 @@ class SilentAbortTest : public EscOnEitherLinkTest<AbortPoint> {
         result = silent_put(file("HELLO.92@").c_str(), false, heard);
         break;
     }
-    message = result.message;
-    return result.kind;
+    message = test::message_of(result.end);
+    return test::ending_of(result.end);
   }
 
   void expect_lines_released() {
@@ -145,7 +146,7 @@ TEST_P(SilentAbortTest, TheLinkIsLetGoNoFileIsLeftAndTheSameDialogueAtOnceRunsCl
   }
   link->arm(point().bit);
 
-  EXPECT_EQ(run(), SILENT_ABORTED);
+  EXPECT_EQ(run(), base::ErrorKind::kAborted);
 
   expect_lines_released();
   expect_told_aborted(heard, message);
@@ -154,7 +155,7 @@ TEST_P(SilentAbortTest, TheLinkIsLetGoNoFileIsLeftAndTheSameDialogueAtOnceRunsCl
     EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();
   }
 
-  EXPECT_EQ(run(), SILENT_OK);
+  EXPECT_EQ(run(), test::kDone);
   if (cable) cable->switch_off();
   if (point().dialogue == Dialogue::kGet) {
     EXPECT_TRUE(fs::exists(file("GOT.92@")));
@@ -231,7 +232,7 @@ class SilentCalculatorTest : public ::testing::TestWithParam<std::tuple<Dialogue
 
 TEST_P(SilentCalculatorTest, GoneSilentTheDialogueEndsOnEscWithNothingWritten) {
   const std::string group = dir.file("HELLO.92@");
-  ASSERT_EQ(silent_get({"hello"}, group.c_str(), "silent").kind, SILENT_OK);
+  ASSERT_EQ(test::ending_of(silent_get({"hello"}, group.c_str(), "silent").end), test::kDone);
   const std::string got = dir.file("GOT.92@");
   SilentDirectory directory;
   SilentResult result;
@@ -247,9 +248,9 @@ TEST_P(SilentCalculatorTest, GoneSilentTheDialogueEndsOnEscWithNothingWritten) {
       result = silent_put(group.c_str(), true, heard);
       break;
   }
-  EXPECT_EQ(result.kind, SILENT_ABORTED);
+  EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kAborted);
   EXPECT_GE(user->escapes(), 1);
-  expect_told_aborted(heard, result.message);
+  expect_told_aborted(heard, test::message_of(result.end));
   EXPECT_FALSE(fs::exists(got));
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();

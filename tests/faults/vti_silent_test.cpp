@@ -11,6 +11,7 @@
 #include "link/silent.h"
 #include "tests/faults/vti_fixtures.h"
 #include "tests/link/silent_report.h"
+#include "tests/support/ending.h"
 #include "tests/support/key_waits.h"
 
 namespace faults {
@@ -42,14 +43,14 @@ std::vector<std::string> every_path() {
 
 class VtiSilentTest : public VtiLinkTest {
  protected:
-  SilentKind list(SilentDirectory& directory) { return silent_list(directory).kind; }
-  SilentKind get(const std::vector<std::string>& names, const std::string& file) {
-    return silent_get(names, file.c_str(), "vti silent").kind;
+  test::Ending list(SilentDirectory& directory) { return test::ending_of(silent_list(directory).end); }
+  test::Ending get(const std::vector<std::string>& names, const std::string& file) {
+    return test::ending_of(silent_get(names, file.c_str(), "vti silent").end);
   }
   // A group file of every sample, fetched silently over two wires.
   std::string samples_file() {
     plug_in_two_wire(all_samples());
-    EXPECT_EQ(get(every_path(), "SAMPLES.92@"), SILENT_OK);
+    EXPECT_EQ(get(every_path(), "SAMPLES.92@"), test::kDone);
     return "SAMPLES.92@";
   }
 };
@@ -57,15 +58,15 @@ class VtiSilentTest : public VtiLinkTest {
 TEST_F(VtiSilentTest, TheDirectoryIsTheSameAsOverTwoWires) {
   plug_in_two_wire(all_samples());
   SilentDirectory over_wire;
-  ASSERT_EQ(list(over_wire), SILENT_OK);
+  ASSERT_EQ(list(over_wire), test::kDone);
   plug_in_vti(all_samples());
   SilentDirectory over_vti;
-  ASSERT_EQ(list(over_vti), SILENT_OK);
+  ASSERT_EQ(list(over_vti), test::kDone);
   ASSERT_GT(over_wire.variables.size(), 1u);
   EXPECT_EQ(entries_of(over_vti), entries_of(over_wire));
   // Asked again on the same link, the calculator says the same.
   SilentDirectory again;
-  ASSERT_EQ(list(again), SILENT_OK);
+  ASSERT_EQ(list(again), test::kDone);
   EXPECT_EQ(entries_of(again), entries_of(over_wire));
 }
 
@@ -75,12 +76,12 @@ TEST_F(VtiSilentTest, FetchedFilesAreTheSameByteForByteAsOverTwoWires) {
   const std::vector<std::vector<std::string>> fetches = {{"hello"}, {"work\\todo"}, {"mat", "main\\demo"}, every_path()};
   plug_in_two_wire(all_samples());
   for (std::size_t i = 0; i < fetches.size(); ++i) {
-    ASSERT_EQ(get(fetches[i], "WIRE" + std::to_string(i) + ".92@"), SILENT_OK);
+    ASSERT_EQ(get(fetches[i], "WIRE" + std::to_string(i) + ".92@"), test::kDone);
   }
   plug_in_vti(all_samples());
   for (std::size_t i = 0; i < fetches.size(); ++i) {
     const std::string name = std::to_string(i) + ".92@";
-    ASSERT_EQ(get(fetches[i], "VTI" + name), SILENT_OK);
+    ASSERT_EQ(get(fetches[i], "VTI" + name), test::kDone);
     EXPECT_FALSE(test::file_bytes("WIRE" + name).empty());
     EXPECT_EQ(test::file_bytes("VTI" + name), test::file_bytes("WIRE" + name)) << fetches[i].front();
   }
@@ -88,12 +89,12 @@ TEST_F(VtiSilentTest, FetchedFilesAreTheSameByteForByteAsOverTwoWires) {
 
 TEST_F(VtiSilentTest, AMissingNameFailsAsOverTwoWiresAndLeavesNoFile) {
   plug_in_two_wire(all_samples());
-  ASSERT_EQ(get({"hello", "nosuch"}, "WIRE.92@"), SILENT_MISSING);
+  ASSERT_EQ(get({"hello", "nosuch"}, "WIRE.92@"), base::ErrorKind::kRefused);
   plug_in_vti(all_samples());
-  EXPECT_EQ(get({"hello", "nosuch"}, "VTI.92@"), SILENT_MISSING);
+  EXPECT_EQ(get({"hello", "nosuch"}, "VTI.92@"), base::ErrorKind::kRefused);
   EXPECT_FALSE(fs::exists("VTI.92@"));
   // The link is fine for the next dialogue.
-  EXPECT_EQ(get({"hello"}, "VTI.92@"), SILENT_OK);
+  EXPECT_EQ(get({"hello"}, "VTI.92@"), test::kDone);
 }
 
 // A send into a memory, with or without force: what the calculator holds
@@ -102,7 +103,7 @@ struct PutCase {
   std::string what;
   bool samples_there;  // the memory holds every sample already, each changed
   bool force;
-  SilentKind result;
+  test::Ending result;
 };
 void PrintTo(const PutCase& c, std::ostream* os) { *os << c.what; }
 
@@ -124,19 +125,22 @@ class VtiPutTest : public VtiSilentTest, public ::testing::WithParamInterface<Pu
 TEST_P(VtiPutTest, TheCalculatorHoldsTheSameVariablesAsOverTwoWires) {
   const std::string file = samples_file();
   vcalc::Ti92* wire_calc = plug_in_two_wire(starting_memory(GetParam()));
-  ASSERT_EQ(silent_put(file.c_str(), GetParam().force).kind, GetParam().result);
+  const SilentResult wire_result = silent_put(file.c_str(), GetParam().force);
+  ASSERT_EQ(test::ending_of(wire_result.end), GetParam().result);
   const auto over_wire = contents_of(wire_calc->memory());
   plug_in_vti(starting_memory(GetParam()));
-  EXPECT_EQ(silent_put(file.c_str(), GetParam().force).kind, GetParam().result);
+  const SilentResult vti_result = silent_put(file.c_str(), GetParam().force);
+  EXPECT_EQ(test::ending_of(vti_result.end), GetParam().result);
+  EXPECT_EQ(test::message_of(vti_result.end), test::message_of(wire_result.end));
   calc->switch_off();
   ASSERT_FALSE(over_wire.empty());
   EXPECT_EQ(contents_of(calc->ti92().memory()), over_wire);
 }
 
 INSTANTIATE_TEST_SUITE_P(Memories, VtiPutTest,
-                         ::testing::Values(PutCase{"IntoAnEmptyMemory", false, false, SILENT_OK},
-                                           PutCase{"OverTheSameNamesRefused", true, false, SILENT_EXISTS},
-                                           PutCase{"OverTheSameNamesWithForce", true, true, SILENT_OK}),
+                         ::testing::Values(PutCase{"IntoAnEmptyMemory", false, false, test::kDone},
+                                           PutCase{"OverTheSameNamesRefused", true, false, base::ErrorKind::kRefused},
+                                           PutCase{"OverTheSameNamesWithForce", true, true, test::kDone}),
                          [](const auto& point) { return point.param.what; });
 
 // A fetch of "main\hello" moves: the PC's request 22 bytes, the calculator's
@@ -153,7 +157,7 @@ class VtiFetchStrikeTest : public VtiLinkTest, public ::testing::WithParamInterf
 
 TEST_P(VtiFetchStrikeTest, NothingIsLeftAndAFetchAfterItRunsClean) {
   plug_in_process();
-  ASSERT_EQ(silent_get({"hello"}, "CLEAN.92@", "vti silent").kind, SILENT_OK);
+  ASSERT_EQ(test::ending_of(silent_get({"hello"}, "CLEAN.92@", "vti silent").end), test::kDone);
   const std::vector<uint8_t> clean = test::file_bytes("CLEAN.92@");
   ASSERT_FALSE(clean.empty());
   Cls();
@@ -162,13 +166,13 @@ TEST_P(VtiFetchStrikeTest, NothingIsLeftAndAFetchAfterItRunsClean) {
   const SilentResult result = silent_get({"hello"}, "ABORTED.92@", "vti silent", heard);
   EXPECT_TRUE(link->struck()) << "the fetch ended before the chosen byte";
   if (GetParam().hand == WatchedByteCable::Hand::kBreak) {
-    EXPECT_EQ(result.kind, SILENT_LINK_LOST);
-    EXPECT_EQ(result.message, "link lost: vti:1: the cable went away");
+    EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kLink);
+    EXPECT_EQ(test::message_of(result.end), "link lost: vti:1: the cable went away");
     EXPECT_EQ(test::first_told(heard, report::EventKind::link_lost).detail, "vti:1: the cable went away");
     EXPECT_EQ(test::times_told(heard, report::EventKind::aborted), 0);
   } else {
-    EXPECT_EQ(result.kind, SILENT_ABORTED);
-    EXPECT_EQ(result.message, "aborted: the link is released");
+    EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kAborted);
+    EXPECT_EQ(test::message_of(result.end), "aborted: the link is released");
     EXPECT_EQ(test::times_told(heard, report::EventKind::aborted), 1);
     EXPECT_EQ(test::times_told(heard, report::EventKind::link_lost), 0);
   }
@@ -178,7 +182,7 @@ TEST_P(VtiFetchStrikeTest, NothingIsLeftAndAFetchAfterItRunsClean) {
   for (const auto& entry : fs::directory_iterator(fs::current_path())) {
     EXPECT_EQ(entry.path().filename().string().find(".calcwire-part-"), std::string::npos) << entry.path();
   }
-  EXPECT_EQ(silent_get({"hello"}, "AGAIN.92@", "vti silent").kind, SILENT_OK);
+  EXPECT_EQ(test::ending_of(silent_get({"hello"}, "AGAIN.92@", "vti silent").end), test::kDone);
   EXPECT_EQ(test::file_bytes("AGAIN.92@"), clean);
 }
 

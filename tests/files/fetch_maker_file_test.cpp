@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "tests/link/recording_listener.h"
 #include "tests/link/transfer_fixture.h"
+#include "tests/support/ending.h"
 #include "vcalc/samples.h"
 #include "vcalc/ti92.h"
 
@@ -40,7 +41,8 @@ class FetchMakerFileTest : public ::testing::Test {
 
 TEST_F(FetchMakerFileTest, AGroupOfTheMakerKeepsEachVariableInItsFolder) {
   const std::string target = dir.file("BOTH.92g");
-  ASSERT_EQ(silent_get({"hello", "work\\todo"}, target.c_str(), "fetched").kind, SILENT_OK);
+  const SilentResult fetched = silent_get({"hello", "work\\todo"}, target.c_str(), "fetched");
+  ASSERT_EQ(test::ending_of(fetched.end), test::kDone);
 
   const files::TiFile file = read_back(target);
   ASSERT_EQ(file.variables.size(), 2u);
@@ -54,7 +56,7 @@ TEST_F(FetchMakerFileTest, AGroupOfTheMakerKeepsEachVariableInItsFolder) {
 
 TEST_F(FetchMakerFileTest, OneVariableGoesIntoTheFileOfItsType) {
   const std::string target = dir.file("demo.92p");
-  ASSERT_EQ(silent_get({"demo"}, target.c_str(), "fetched").kind, SILENT_OK);
+  ASSERT_EQ(test::ending_of(silent_get({"demo"}, target.c_str(), "fetched").end), test::kDone);
 
   const files::TiFile file = read_back(target);
   ASSERT_EQ(file.variables.size(), 1u);
@@ -71,8 +73,9 @@ TEST_F(FetchMakerFileTest, ASingleFileCannotHoldSeveralVariablesOrAnotherTypeAnd
   for (const Case& c : {Case{{"hello", "poly"}, "two.92s"}, Case{{"hello"}, "hello.92p"}}) {
     test::RecordingListener heard;
     const SilentResult result = silent_get(c.names, dir.file(c.file).c_str(), "fetched", heard);
-    EXPECT_EQ(result.kind, SILENT_FILE_FAILED) << c.file;
-    EXPECT_EQ(result.message, "A file of this extension holds one variable of its type: use a .92g or a .92@");
+    EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kFormat) << c.file;
+    EXPECT_EQ(test::message_of(result.end),
+              "A file of this extension holds one variable of its type: use a .92g or a .92@");
     EXPECT_EQ(heard.kinds().back(), report::EventKind::file_failed) << c.file;
     EXPECT_TRUE(test::names_in(dir.path()).empty()) << c.file;
   }
@@ -80,7 +83,7 @@ TEST_F(FetchMakerFileTest, ASingleFileCannotHoldSeveralVariablesOrAnotherTypeAnd
 
 TEST_F(FetchMakerFileTest, AGroupFileNameStillGetsTheGroupFile) {
   const std::string target = dir.file("PLAIN.92@");
-  ASSERT_EQ(silent_get({"hello"}, target.c_str(), "fetched").kind, SILENT_OK);
+  ASSERT_EQ(test::ending_of(silent_get({"hello"}, target.c_str(), "fetched").end), test::kDone);
   const std::vector<uint8_t> bytes = test::file_bytes(target);
   ASSERT_GE(bytes.size(), 8u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "**TI92**");

@@ -131,7 +131,7 @@ TEST_F(CablePacketsTest, ASendHandsTheCableEachPacketWholeInRuns) {
 
 TEST_F(CablePacketsTest, ASilentPutHandsTheCableEachPacketWholeInRuns) {
   const vcalc::Ti92& ti92 = cable->answer_as_ti92(vcalc::Memory{});
-  ASSERT_EQ(silent_put(group_file(two_variables()).c_str(), false).kind, SILENT_OK);
+  ASSERT_TRUE(silent_put(group_file(two_variables()).c_str(), false).ok());
   expect_stored(ti92, two_variables());
   const Calls calls = calls_for(cable->taken());
   EXPECT_EQ(cable->send_calls(), calls);

@@ -18,6 +18,7 @@
 #include "tests/link/counting_byte_cable.h"
 #include "tests/link/fake_calculator.h"
 #include "tests/link/recording_listener.h"
+#include "tests/support/ending.h"
 #include "vcalc/memory.h"
 
 namespace {
@@ -90,7 +91,20 @@ std::vector<uint8_t> text_characters() {
   return characters;
 }
 
-using Kind = ScreenFetchKind;
+// How a fetch ended, as the tables spell it: done (whole, or whole but
+// damaged), or the kind of its error.
+enum class Kind { copied, damaged, aborted, link_failed, other };
+Kind kind_of(const ScreenFetch& fetched) {
+  if (fetched.end) return fetched.damage.empty() ? Kind::copied : Kind::damaged;
+  switch (fetched.end.error().kind) {
+    case base::ErrorKind::kAborted: return Kind::aborted;
+    case base::ErrorKind::kLink: return Kind::link_failed;
+    default: return Kind::other;
+  }
+}
+// What it says of how it ended: why it failed, or what is wrong with a damaged display.
+std::string said(const ScreenFetch& fetched) { return fetched.end ? fetched.damage : fetched.end.error().message; }
+
 using Event = report::EventKind;
 const std::vector<uint8_t> kRequest = {0x09, 0x6D, 0x00, 0x00};
 const std::vector<uint8_t> kWholeExchange = {0x09, 0x6D, 0x00, 0x00, 0x09, 0x56, 0x00, 0x00};
@@ -141,8 +155,8 @@ TEST_P(ScreenFetchTest, ReadsReportsAndEndsAsTheCalculatorAnswers) {
   Hearing hearing(buffer, display);
   const ScreenFetch fetched = fetch_screen(std::span<uint8_t, kDisplayBytes>(buffer.data(), kDisplayBytes), hearing);
 
-  EXPECT_EQ(fetched.kind, c.kind);
-  EXPECT_EQ(fetched.message.empty(), c.kind == Kind::copied) << fetched.message;
+  EXPECT_EQ(kind_of(fetched), c.kind);
+  EXPECT_EQ(said(fetched).empty(), c.kind == Kind::copied) << said(fetched);
   EXPECT_EQ(fetched.received, c.received);
   EXPECT_EQ(calc->received(), c.pc_sent);
   EXPECT_EQ(hearing.kinds(), c.events);
@@ -172,9 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                   kDisplayBytes, {Event::aborted}, {0x09, 0x6D, 0x00, 0x00, 0x09}},
         FetchCase{"AWrongChecksum", {.checksum_error = 1}, -1, 0, Kind::damaged, kDisplayBytes,
                   {Event::damaged_data}, kWholeExchange},
-        FetchCase{"AnErrorInPlaceOfTheAcknowledgement", {.acknowledgement = 0x5A}, -1, 0, Kind::bad_answer,
+        FetchCase{"AnErrorInPlaceOfTheAcknowledgement", {.acknowledgement = 0x5A}, -1, 0, Kind::link_failed,
                   kDisplayBytes, {Event::bad_packet}, kWholeExchange},
-        FetchCase{"APacketOfAnotherLength", {.length = 0x0E00}, -1, 0, Kind::bad_answer, kDisplayBytes,
+        FetchCase{"APacketOfAnotherLength", {.length = 0x0E00}, -1, 0, Kind::link_failed, kDisplayBytes,
                   {Event::bad_packet}, kWholeExchange}),
     [](const auto& point) { return point.param.what; });
 
@@ -188,7 +202,7 @@ TEST(ScreenFetchAnswer, SaysWhatTheCalculatorAnsweredInstead) {
   std::vector<uint8_t> buffer(kDisplayBytes);
   const ScreenFetch fetched =
       fetch_screen(std::span<uint8_t, kDisplayBytes>(buffer.data(), kDisplayBytes), report::nobody());
-  EXPECT_EQ(fetched.message, "the calculator answered 89 5A 00 00 89 15 00 0F, not with its display");
+  EXPECT_EQ(said(fetched), "the calculator answered 89 5A 00 00 89 15 00 0F, not with its display");
   platform::attach_lpt(0, nullptr);
 }
 
@@ -235,12 +249,12 @@ TEST_P(ScreenFetchCableTest, TheDisplayOrALostLink) {
   std::vector<uint8_t> buffer(kDisplayBytes, kUntouched);
   Hearing hearing(buffer, display);
   const ScreenFetch fetched = fetch_screen(std::span<uint8_t, kDisplayBytes>(buffer.data(), kDisplayBytes), hearing);
-  EXPECT_EQ(fetched.kind, c.kind);
+  EXPECT_EQ(kind_of(fetched), c.kind);
   EXPECT_EQ(fetched.received, c.received);
   EXPECT_EQ(hearing.kinds(), c.events);
   EXPECT_TRUE(hearing.steady);
-  if (c.kind == Kind::link_lost) {
-    EXPECT_EQ(fetched.message, "the test broke the cable");
+  if (c.kind == Kind::link_failed) {
+    EXPECT_EQ(said(fetched), "the screen copy did not complete: the test broke the cable");
     ASSERT_EQ(hearing.events().size(), 1u);
     EXPECT_EQ(hearing.events()[0].detail, "the test broke the cable");
   }
@@ -253,8 +267,8 @@ TEST_P(ScreenFetchCableTest, TheDisplayOrALostLink) {
 INSTANTIATE_TEST_SUITE_P(
     Cable, ScreenFetchCableTest,
     ::testing::Values(CableCase{"TheVirtualTi92sDisplay", test::CountingByteCable::kNever, Kind::copied, kDisplayBytes, {}},
-                      CableCase{"BrokenInTheRequest", 2, Kind::link_lost, 0, {Event::link_lost}},
-                      CableCase{"BrokenInThePcsAcknowledgement", 5, Kind::link_lost, kDisplayBytes,
+                      CableCase{"BrokenInTheRequest", 2, Kind::link_failed, 0, {Event::link_lost}},
+                      CableCase{"BrokenInThePcsAcknowledgement", 5, Kind::link_failed, kDisplayBytes,
                                 {Event::link_lost}}),
     [](const auto& point) { return point.param.what; });
 

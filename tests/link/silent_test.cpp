@@ -14,6 +14,7 @@
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/control.h"
+#include "tests/support/ending.h"
 #include "tests/support/string_variable.h"
 #include "userint/userint.h"
 #include "tests/link/silent_report.h"
@@ -77,7 +78,7 @@ TEST_F(SilentTest, AnEmptyMemoryListsTheMainFolderAloneAndAllOfItsRoomFree) {
   SilentDirectory directory;
   directory.variables.push_back({"stale", "x", 0, 1});
 
-  EXPECT_EQ(silent_list(directory, heard).kind, SILENT_OK);
+  EXPECT_EQ(test::ending_of(silent_list(directory, heard).end), test::kDone);
 
   EXPECT_EQ(directory.folders, (std::vector<std::string>{"main"}));
   EXPECT_TRUE(directory.variables.empty());
@@ -92,7 +93,7 @@ TEST_F(SilentTest, TheSampleMemoryListsEveryVariableInItsFolderWithItsTypeAndSiz
   const vcalc::Memory& memory = ti92().memory();
   SilentDirectory directory;
 
-  ASSERT_EQ(silent_list(directory).kind, SILENT_OK);
+  ASSERT_EQ(test::ending_of(silent_list(directory).end), test::kDone);
 
   EXPECT_EQ(directory.folders, (std::vector<std::string>{"main", "work"}));
   EXPECT_EQ(directory.free_bytes, memory.free_bytes());
@@ -107,7 +108,7 @@ TEST_F(SilentTest, TheSampleMemoryListsEveryVariableInItsFolderWithItsTypeAndSiz
   }
   // The listing leaves the calculator ready for the next dialogue.
   SilentDirectory again;
-  EXPECT_EQ(silent_list(again).kind, SILENT_OK);
+  EXPECT_EQ(test::ending_of(silent_list(again).end), test::kDone);
   EXPECT_EQ(again.variables.size(), directory.variables.size());
   // Found by its path, or in the current folder by its name alone.
   ASSERT_NE(directory.find("work\\todo"), nullptr);
@@ -123,7 +124,7 @@ TEST_F(SilentTest, TheSampleMemoryListsEveryVariableInItsFolderWithItsTypeAndSiz
 TEST_F(SilentTest, AnAcknowledgementWithAStatusInItsLengthIsFourBytes) {
   ti92().faults().injections = {{vcalc::Moment::kBeforeAnswer, {0x89, 0x56, 0x03, 0x00}}};
   SilentDirectory directory;
-  EXPECT_EQ(silent_list(directory).kind, SILENT_OK);
+  EXPECT_EQ(test::ending_of(silent_list(directory).end), test::kDone);
   EXPECT_EQ(directory.variables.size(), ti92().memory().variables().size());
   EXPECT_EQ(directory.folders, (std::vector<std::string>{"main", "work"}));
 }
@@ -153,14 +154,14 @@ TEST_P(SilentFetchTest, TheFileHoldsTheVariablesByteForByteAsAReceiveWritesThem)
   }
 
   const SilentResult result = get(GetParam().asked);
-  ASSERT_EQ(result.kind, SILENT_OK) << result.message;
+  ASSERT_EQ(test::ending_of(result.end), test::kDone) << test::message_of(result.end);
 
   EXPECT_EQ(test::file_bytes(target()), image_of(expected));
   EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string>{"FETCHED.92@"});
   EXPECT_EQ(result.offered, expected.size());
   EXPECT_EQ(result.variables, expected.size());
   EXPECT_EQ(result.bytes, bytes);
-  EXPECT_EQ(result.message, "");
+  EXPECT_EQ(test::message_of(result.end), "");
   EXPECT_EQ(heard.kinds(), kinds);
   EXPECT_EQ(test::paths_told(heard, EventKind::variable_received), paths);
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SilentTest, AShortDescriptionIsPaddedWithBlanksAndNeverReadPast) {
   const std::string text = "short";  // the 42 bytes of the header would run past it
-  ASSERT_EQ(silent_get({"hello"}, target().c_str(), text.c_str()).kind, SILENT_OK);
+  ASSERT_EQ(test::ending_of(silent_get({"hello"}, target().c_str(), text.c_str()).end), test::kDone);
   const Bytes bytes = test::file_bytes(target());
   ASSERT_GE(bytes.size(), std::size_t(11 + 42));
   EXPECT_EQ(std::string(bytes.begin() + 11, bytes.begin() + 11 + 42), text + std::string(42 - text.size(), ' '));
@@ -194,30 +195,31 @@ TEST_F(SilentTest, AMissingNameFailsNamingItAndLeavesTheOldFileAsItWas) {
   test::write_file(target(), old);
 
   const SilentResult result = get({"hello", "nothere"});
-  EXPECT_EQ(result.kind, SILENT_MISSING);
+  EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kRefused);
 
   EXPECT_EQ(test::file_bytes(target()), old);
   EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string>{"FETCHED.92@"});
-  EXPECT_EQ(result.message, "no variable main\\nothere on the calculator");
+  EXPECT_EQ(test::message_of(result.end), "no variable main\\nothere on the calculator");
   EXPECT_EQ(test::paths_told(heard, EventKind::variable_missing), std::vector<std::string>{"main\\nothere"});
   EXPECT_EQ(heard.kinds().back(), EventKind::variable_missing);
   EXPECT_EQ(result.offered, 2u);
   EXPECT_EQ(result.variables, 1u);  // hello came, but no file holds it
   EXPECT_TRUE(test::nothing_printed()) << test::screen_text();
   // The calculator is ready for the next dialogue.
-  EXPECT_EQ(get({"hello"}).kind, SILENT_OK);
+  EXPECT_EQ(test::ending_of(get({"hello"}).end), test::kDone);
   EXPECT_EQ(test::file_bytes(target()), image_of({sample("hello")}));
 }
 
 TEST_F(SilentTest, AVariableInAnotherFolderIsNotFoundByItsNameAlone) {
-  EXPECT_EQ(get({"todo"}).kind, SILENT_MISSING);
+  EXPECT_EQ(test::ending_of(get({"todo"}).end), base::ErrorKind::kRefused);
   EXPECT_TRUE(test::names_in(dir.path()).empty());
   EXPECT_EQ(test::paths_told(heard, EventKind::variable_missing), std::vector<std::string>{"main\\todo"});
 }
 
 TEST_F(SilentTest, AVariableTheCalculatorRefusesLeavesNoFile) {
   ti92().faults().refuse_names = {"poly"};
-  EXPECT_EQ(get({"hello", "poly"}).kind, SILENT_MISSING);
+  EXPECT_EQ(test::ending_of(get({"hello", "poly"}).end), base::ErrorKind::kRefused);
+  EXPECT_EQ(test::paths_told(heard, EventKind::variable_missing), std::vector<std::string>{"main\\poly"});
   EXPECT_TRUE(test::names_in(dir.path()).empty());
 }
 
@@ -225,11 +227,11 @@ TEST_F(SilentTest, DamagedDataFromTheCalculatorFailsNamingItAndLeavesNoFile) {
   ti92().faults().flip = vcalc::FaultPlan::Flip{6, 0x10};
 
   const SilentResult result = get({"hello"});
-  EXPECT_EQ(result.kind, SILENT_CHECKSUM_ERROR);
+  EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kLink);
 
   EXPECT_TRUE(test::names_in(dir.path()).empty());
   EXPECT_EQ(test::paths_told(heard, EventKind::checksum_error), std::vector<std::string>{"main\\hello"});
-  EXPECT_EQ(result.message, "main\\hello arrived damaged (checksum error)");
+  EXPECT_EQ(test::message_of(result.end), "main\\hello arrived damaged (checksum error)");
   EXPECT_EQ(result.variables, 0u);
   EXPECT_TRUE(test::nothing_printed()) << test::screen_text();
 }
@@ -254,7 +256,7 @@ TEST_F(SilentTest, TheProgressBarShowsWhileDataMovesAndGoesAwayAfter) {
   auto device_watched = std::make_unique<BarWatch>();
   BarWatch& watch = *device_watched;
   platform::attach_lpt(0, std::move(device_watched));
-  ASSERT_EQ(get({"demo"}).kind, SILENT_OK);
+  ASSERT_EQ(test::ending_of(get({"demo"}).end), test::kDone);
   EXPECT_TRUE(watch.bar_seen());
   EXPECT_NE(test::char_at(1, 25), uint8_t(BLOCK));
 }
@@ -265,10 +267,11 @@ uint64_t fetch_bytes(const vcalc::Variable& v) { return 2 * (6 + silent_path(v.p
 
 TEST_F(SilentTest, WithTheDirectoryListedAFetchsProgressEndsAtTheTotalItKnewFromTheStart) {
   SilentDirectory directory;
-  ASSERT_EQ(silent_list(directory).kind, SILENT_OK);
+  ASSERT_EQ(test::ending_of(silent_list(directory).end), test::kDone);
   const uint64_t total = fetch_bytes(sample("hello")) + fetch_bytes(sample("work\\todo"));
 
-  ASSERT_EQ(silent_get({"hello", "work\\todo"}, target().c_str(), "", heard, &directory).kind, SILENT_OK);
+  const SilentResult fetched = silent_get({"hello", "work\\todo"}, target().c_str(), "", heard, &directory);
+  ASSERT_EQ(test::ending_of(fetched.end), test::kDone);
 
   ASSERT_FALSE(heard.progress_calls().empty());
   uint64_t done = 0;
@@ -281,7 +284,7 @@ TEST_F(SilentTest, WithTheDirectoryListedAFetchsProgressEndsAtTheTotalItKnewFrom
 }
 
 TEST_F(SilentTest, WithoutTheDirectoryAFetchsProgressHasNoTotal) {
-  ASSERT_EQ(get({"hello"}).kind, SILENT_OK);
+  ASSERT_EQ(test::ending_of(get({"hello"}).end), test::kDone);
   EXPECT_EQ(heard.last_progress(), (test::RecordingListener::Progress{fetch_bytes(sample("hello")), 0}));
 }
 
@@ -292,7 +295,7 @@ TEST_F(SilentTest, ANewVariableArrivesInItsFolder) {
   const std::string file = group_file_of({string_variable("fresh", "ONE"), note});
 
   const SilentResult result = put(file, false);
-  ASSERT_EQ(result.kind, SILENT_OK) << result.message;
+  ASSERT_EQ(test::ending_of(result.end), test::kDone) << test::message_of(result.end);
 
   const vcalc::Variable* fresh = ti92().memory().find("fresh");
   ASSERT_NE(fresh, nullptr);
@@ -320,7 +323,7 @@ TEST_F(SilentTest, ASendsProgressEndsAtTheTotalOfItsFile) {
   const vcalc::Variable two = string_variable("work\\note", std::string(300, 'x'));
   const uint64_t total = (6 + 5 + 4 + one.length()) + (6 + 9 + 4 + two.length());
 
-  ASSERT_EQ(put(group_file_of({one, two}), false).kind, SILENT_OK);
+  ASSERT_EQ(test::ending_of(put(group_file_of({one, two}), false).end), test::kDone);
 
   const std::vector<test::RecordingListener::Progress>& calls = heard.progress_calls();
   const auto sending = std::find_if(calls.begin(), calls.end(), [](const auto& p) { return p.total != 0; });
@@ -337,13 +340,13 @@ TEST_F(SilentTest, AnExistingVariableIsNotReplacedWithoutForceAndNothingOfTheSen
   const std::string file = group_file_of({string_variable("fresh", "ONE"), string_variable("main\\hello", "BYE")});
 
   const SilentResult result = put(file, false);
-  EXPECT_EQ(result.kind, SILENT_EXISTS);
+  EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kRefused);
 
   EXPECT_EQ(ti92().memory().variables(), before);
   EXPECT_EQ(ti92().counters().variables_refused, 0u);
   EXPECT_EQ(test::paths_told(heard, EventKind::variable_exists), std::vector<std::string>{"main\\hello"});
   EXPECT_EQ(test::times_told(heard, EventKind::variable_announced), 0);
-  EXPECT_EQ(result.message, "main\\hello is already on the calculator: not replaced without force");
+  EXPECT_EQ(test::message_of(result.end), "main\\hello is already on the calculator: not replaced without force");
   EXPECT_EQ(result.offered, 2u);
   EXPECT_EQ(result.variables, 0u);
 }
@@ -352,16 +355,17 @@ TEST_F(SilentTest, EveryVariableAlreadyThereIsNamed) {
   const std::string file = group_file_of({string_variable("hello", "BYE"), string_variable("fresh", "ONE"),
                                           string_variable("work\\todo", "SLEEP")});
   const SilentResult result = put(file, false);
-  EXPECT_EQ(result.kind, SILENT_EXISTS);
+  EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kRefused);
   EXPECT_EQ(test::paths_told(heard, EventKind::variable_exists),
             (std::vector<std::string>{"main\\hello", "work\\todo"}));
-  EXPECT_EQ(result.message, "main\\hello, work\\todo are already on the calculator: not replaced without force");
+  EXPECT_EQ(test::message_of(result.end),
+            "main\\hello, work\\todo are already on the calculator: not replaced without force");
 }
 
 TEST_F(SilentTest, WithForceAnExistingVariableIsReplacedInItsPlace) {
   const std::string file = group_file_of({string_variable("hello", "BYE")});
 
-  ASSERT_EQ(put(file, true).kind, SILENT_OK);
+  ASSERT_EQ(test::ending_of(put(file, true).end), test::kDone);
 
   ASSERT_EQ(ti92().memory().variables().front().name, "hello");
   EXPECT_EQ(ti92().memory().variables().front().bytes, string_variable("hello", "BYE").bytes);
@@ -377,11 +381,11 @@ TEST_F(SilentTest, ASendTheFreeMemoryCannotHoldIsRefusedBeforeAnyOfItMoves) {
   const std::string file = group_file_of({string_variable("big", std::string(300, 'x'))});
 
   const SilentResult result = put(file, false);
-  EXPECT_EQ(result.kind, SILENT_NO_ROOM);
+  EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kRefused);
 
   EXPECT_EQ(ti92().memory().variables().size(), 1u);
   EXPECT_EQ(ti92().counters().variables_refused, 0u);
-  EXPECT_EQ(result.message, "not enough free memory on the calculator: 305 bytes needed, 174 free");
+  EXPECT_EQ(test::message_of(result.end), "not enough free memory on the calculator: 305 bytes needed, 174 free");
   EXPECT_EQ(heard.kinds(), std::vector<EventKind>{EventKind::no_room});
 }
 
@@ -391,21 +395,21 @@ TEST_F(SilentTest, AVariableTheCalculatorRefusesEndsTheSendNamingIt) {
                                           string_variable("later", "THREE")});
 
   const SilentResult result = put(file, false);
-  EXPECT_EQ(result.kind, SILENT_REFUSED);
+  EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kRefused);
 
   EXPECT_EQ(ti92().memory().find("fresh"), nullptr);
   EXPECT_EQ(ti92().memory().find("later"), nullptr);
   EXPECT_NE(ti92().memory().find("ok"), nullptr);
   EXPECT_EQ(test::paths_told(heard, EventKind::variable_refused), std::vector<std::string>{"main\\fresh"});
   EXPECT_EQ(heard.kinds().back(), EventKind::variable_refused);
-  EXPECT_EQ(result.message, "main\\fresh refused by the calculator (its memory is full)");
+  EXPECT_EQ(test::message_of(result.end), "main\\fresh refused by the calculator (its memory is full)");
   // What went before the refusal stays on the calculator.
   EXPECT_EQ(result.offered, 3u);
   EXPECT_EQ(result.variables, 1u);
   EXPECT_EQ(result.bytes, string_variable("ok", "ONE").length());
   EXPECT_TRUE(test::nothing_printed()) << test::screen_text();
   SilentDirectory directory;
-  EXPECT_EQ(silent_list(directory).kind, SILENT_OK);
+  EXPECT_EQ(test::ending_of(silent_list(directory).end), test::kDone);
 }
 
 TEST_F(SilentTest, AChecksumErrorTheCalculatorReportsEndsTheSendNamingIt) {
@@ -413,11 +417,11 @@ TEST_F(SilentTest, AChecksumErrorTheCalculatorReportsEndsTheSendNamingIt) {
   const std::string file = group_file_of({string_variable("fresh", "ONE")});
 
   const SilentResult result = put(file, false);
-  EXPECT_EQ(result.kind, SILENT_CHECKSUM_ERROR);
+  EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kLink);
 
   EXPECT_EQ(ti92().memory().find("fresh"), nullptr);
   EXPECT_EQ(test::paths_told(heard, EventKind::checksum_error), std::vector<std::string>{"main\\fresh"});
-  EXPECT_EQ(result.message, "the calculator received main\\fresh damaged (checksum error)");
+  EXPECT_EQ(test::message_of(result.end), "the calculator received main\\fresh damaged (checksum error)");
   EXPECT_EQ(result.variables, 0u);
   EXPECT_TRUE(test::nothing_printed()) << test::screen_text();
 }
@@ -435,7 +439,7 @@ TEST_F(SilentTest, NothingPastTheByteCountOfTheFileIsSent) {
   test::write_file(file, bytes);
 
   const SilentResult result = put(file, false);
-  EXPECT_EQ(result.kind, SILENT_OK) << result.message;
+  EXPECT_EQ(test::ending_of(result.end), test::kDone) << test::message_of(result.end);
 
   EXPECT_EQ(ti92().memory().find("past"), nullptr);
   EXPECT_EQ(result.offered, 0u);
@@ -446,8 +450,8 @@ TEST_F(SilentTest, NothingPastTheByteCountOfTheFileIsSent) {
 
 TEST_F(SilentTest, AFileThatCannotBeOpenedFailsBeforeTheLinkIsUsed) {
   const SilentResult result = put(dir.file("NONE.92@"), false);
-  EXPECT_EQ(result.kind, SILENT_FILE_FAILED);
-  EXPECT_EQ(result.message, "cannot be opened");
+  EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kSystem);
+  EXPECT_EQ(test::message_of(result.end), "cannot be opened");
   EXPECT_EQ(heard.kinds(), std::vector<EventKind>{EventKind::file_failed});
   EXPECT_EQ(ti92().counters().directories_sent, 0u);
 }

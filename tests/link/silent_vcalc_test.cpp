@@ -13,6 +13,7 @@
 #include "ports/cable_device.h"
 #include "tests/link/silent_report.h"
 #include "tests/link/transfer_fixture.h"
+#include "tests/support/ending.h"
 #include "tests/tools/vcalc_tool.h"
 #include "tests/support/lpt1.h"
 #include "tests/support/string_variable.h"
@@ -75,7 +76,7 @@ class SilentVcalcTest : public ::testing::Test {
 TEST_F(SilentVcalcTest, AnEmptyMemoryListsMainAloneAndTheCapacityFree) {
   start({"--empty", "--capacity", "5000"});
   SilentDirectory directory;
-  EXPECT_EQ(silent_list(directory).kind, SILENT_OK);
+  EXPECT_EQ(test::ending_of(silent_list(directory).end), test::kDone);
   EXPECT_EQ(directory.folders, std::vector<std::string>{"main"});
   EXPECT_TRUE(directory.variables.empty());
   EXPECT_EQ(directory.free_bytes, 5000u);
@@ -85,7 +86,7 @@ TEST_F(SilentVcalcTest, AnEmptyMemoryListsMainAloneAndTheCapacityFree) {
 TEST_F(SilentVcalcTest, TheSampleMemoryListsBothFoldersAndEveryVariable) {
   start({});
   SilentDirectory directory;
-  ASSERT_EQ(silent_list(directory).kind, SILENT_OK);
+  ASSERT_EQ(test::ending_of(silent_list(directory).end), test::kDone);
   const vcalc::Memory samples = vcalc::sample_memory();
   EXPECT_EQ(directory.folders, (std::vector<std::string>{"main", "work"}));
   EXPECT_EQ(directory.free_bytes, samples.free_bytes());
@@ -100,7 +101,7 @@ TEST_F(SilentVcalcTest, TheSampleMemoryListsBothFoldersAndEveryVariable) {
 TEST_F(SilentVcalcTest, FetchedVariablesAreTheBytesTheCalculatorHolds) {
   start({});
   const SilentResult result = get({"hello", "work\\todo", "demo"});
-  ASSERT_EQ(result.kind, SILENT_OK) << result.message;
+  ASSERT_EQ(test::ending_of(result.end), test::kDone) << test::message_of(result.end);
   const vcalc::Memory samples = vcalc::sample_memory();
   EXPECT_EQ(result.variables, 3u);
   EXPECT_EQ(result.bytes, samples.find("hello")->length() + samples.find("work\\todo")->length() +
@@ -114,7 +115,7 @@ TEST_F(SilentVcalcTest, FetchedVariablesAreTheBytesTheCalculatorHolds) {
 
 TEST_F(SilentVcalcTest, AMissingNameLeavesNoFile) {
   start({});
-  EXPECT_EQ(get({"hello", "work\\nothere"}).kind, SILENT_MISSING);
+  EXPECT_EQ(test::ending_of(get({"hello", "work\\nothere"}).end), base::ErrorKind::kRefused);
   EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string>{"cable"});
   EXPECT_EQ(test::paths_told(heard, report::EventKind::variable_missing), std::vector<std::string>{"work\\nothere"});
   stop();
@@ -123,10 +124,10 @@ TEST_F(SilentVcalcTest, AMissingNameLeavesNoFile) {
 TEST_F(SilentVcalcTest, AnExistingVariableIsReplacedOnlyWithForce) {
   start({});
   const std::string file = group_file_of({string_variable("work\\todo", "SLEEP")});
-  EXPECT_EQ(put(file, false).kind, SILENT_EXISTS);
+  EXPECT_EQ(test::ending_of(put(file, false).end), base::ErrorKind::kRefused);
   EXPECT_EQ(test::paths_told(heard, report::EventKind::variable_exists), std::vector<std::string>{"work\\todo"});
   const SilentResult replaced = put(file, true);
-  EXPECT_EQ(replaced.kind, SILENT_OK) << replaced.message;
+  EXPECT_EQ(test::ending_of(replaced.end), test::kDone) << test::message_of(replaced.end);
   EXPECT_EQ(test::paths_told(heard, report::EventKind::variable_sent), std::vector<std::string>{"work\\todo"});
   stop();
   EXPECT_EQ(test::file_bytes(dumped("work%5Ctodo.0C.var")), string_variable("todo", "SLEEP").bytes);
@@ -136,7 +137,7 @@ TEST_F(SilentVcalcTest, ANewVariableArrivesWithoutForce) {
   start({"--empty"});
   const std::string file = group_file_of({string_variable("fresh", "ONE")});
   const SilentResult result = put(file, false);
-  EXPECT_EQ(result.kind, SILENT_OK) << result.message;
+  EXPECT_EQ(test::ending_of(result.end), test::kDone) << test::message_of(result.end);
   EXPECT_EQ(result.variables, 1u);
   EXPECT_EQ(result.bytes, string_variable("fresh", "ONE").length());
   stop();
@@ -147,8 +148,8 @@ TEST_F(SilentVcalcTest, ASendLargerThanTheFreeMemoryIsRefusedBeforeItMoves) {
   start({"--empty", "--capacity", "100"});
   const std::string file = group_file_of({string_variable("big", std::string(200, 'x'))});
   const SilentResult result = put(file, false);
-  EXPECT_EQ(result.kind, SILENT_NO_ROOM);
-  EXPECT_EQ(result.message, "not enough free memory on the calculator: 205 bytes needed, 100 free");
+  EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kRefused);
+  EXPECT_EQ(test::message_of(result.end), "not enough free memory on the calculator: 205 bytes needed, 100 free");
   stop();
   EXPECT_EQ(test::names_in(dir.file("DUMP")), std::vector<std::string>{"memory.txt"});
 }
@@ -156,19 +157,19 @@ TEST_F(SilentVcalcTest, ASendLargerThanTheFreeMemoryIsRefusedBeforeItMoves) {
 TEST_F(SilentVcalcTest, RefusalAndChecksumErrorsEndTheSendNamingTheVariable) {
   struct Case {
     std::vector<std::string> options;
-    SilentKind expected;
+    test::Ending expected;
     report::EventKind event;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--empty", "--refuse", "fresh"}, SILENT_REFUSED, report::EventKind::variable_refused,
+      {{"--empty", "--refuse", "fresh"}, base::ErrorKind::kRefused, report::EventKind::variable_refused,
        "main\\fresh refused by the calculator (its memory is full)"},
-      {{"--empty", "--refuse-all"}, SILENT_REFUSED, report::EventKind::variable_refused,
+      {{"--empty", "--refuse-all"}, base::ErrorKind::kRefused, report::EventKind::variable_refused,
        "main\\fresh refused by the calculator (its memory is full)"},
-      {{"--empty", "--checksum-error"}, SILENT_CHECKSUM_ERROR, report::EventKind::checksum_error,
+      {{"--empty", "--checksum-error"}, base::ErrorKind::kLink, report::EventKind::checksum_error,
        "the calculator received main\\fresh damaged (checksum error)"},
       // The 8 bytes fit the 20 listed free, but not with the 16 of its entry.
-      {{"--empty", "--capacity", "20"}, SILENT_REFUSED, report::EventKind::variable_refused,
+      {{"--empty", "--capacity", "20"}, base::ErrorKind::kRefused, report::EventKind::variable_refused,
        "main\\fresh refused by the calculator (its memory is full)"},
   };
   for (const Case& c : cases) {
@@ -178,8 +179,8 @@ TEST_F(SilentVcalcTest, RefusalAndChecksumErrorsEndTheSendNamingTheVariable) {
     start(c.options);
     const std::string file = group_file_of({string_variable("fresh", "ONE")});
     const SilentResult result = put(file, false);
-    EXPECT_EQ(result.kind, c.expected) << c.message;
-    EXPECT_EQ(result.message, c.message);
+    EXPECT_EQ(test::ending_of(result.end), c.expected) << c.message;
+    EXPECT_EQ(test::message_of(result.end), c.message);
     EXPECT_EQ(test::paths_told(heard, c.event), std::vector<std::string>{"main\\fresh"}) << c.message;
     EXPECT_EQ(heard.kinds().back(), c.event) << c.message;
     EXPECT_TRUE(test::nothing_printed()) << test::screen_text();

@@ -19,6 +19,7 @@
 #include "tests/link/counting_byte_cable.h"
 #include "tests/link/recording_listener.h"
 #include "tests/link/transfer_fixture.h"
+#include "tests/support/ending.h"
 #include "userint/userint.h"
 
 namespace {
@@ -29,8 +30,12 @@ using test::calc_packet;
 using test::calc_short;
 using test::kPcAck;
 using test::operator+;
-using transfer::End;
 using Kinds = std::vector<EventKind>;
+
+using End = test::Ending;
+using test::kDone;
+End end_of(const transfer::Result& result) { return test::ending_of(result.end); }
+std::string message_of(const transfer::Result& result) { return test::message_of(result.end); }
 
 constexpr uint8_t kType = 0x0C;
 
@@ -118,18 +123,18 @@ std::vector<ReceiveCase> receive_cases() {
   const Kinds one_received = {EventKind::waiting_for_calculator, EventKind::variable_announced,
                               EventKind::variable_received};
   return {
-      {"Normal", one_x(data_packet(kX)), 0, End::done, "", one_received, {"x"}, {}},
+      {"Normal", one_x(data_packet(kX)), 0, kDone, "", one_received, {"x"}, {}},
       {"NameTooLongIsLeftOut",
        [](test::FakeCalculator& calc) {
          calc.send(header_packet("abcdefghijklmnopqrst", 10));
          calc.reply_after(8, calc_short(CMD_ACK) + data_packet(kX));
          calc.reply_after(12, calc_short(CMD_EOT));
        },
-       0, End::done, "",
+       0, kDone, "",
        {EventKind::waiting_for_calculator, EventKind::variable_announced, EventKind::variable_skipped},
        {},
        {"abcdefghijklmnopqrst"}},
-      {"ChecksumWrongIsKeptAsItCame", one_x(damaged(data_packet(kX))), 0, End::done, "",
+      {"ChecksumWrongIsKeptAsItCame", one_x(damaged(data_packet(kX))), 0, kDone, "",
        {EventKind::waiting_for_calculator, EventKind::variable_announced, EventKind::damaged_data,
         EventKind::variable_received},
        {"x"},
@@ -139,16 +144,17 @@ std::vector<ReceiveCase> receive_cases() {
          calc.send(calc_packet(CMD_SKIP, {1, 2, 3}));
          calc.reply_after(4, calc_short(CMD_EOT));
        },
-       0, End::done, "", {EventKind::waiting_for_calculator, EventKind::bad_packet}, {}, {}},
-      {"EscAfterTheHeader", [](test::FakeCalculator& calc) { calc.send(header_packet("x", 10)); }, 0, End::aborted,
-       "", {EventKind::waiting_for_calculator, EventKind::variable_announced, EventKind::aborted}, {}, {}},
+       0, kDone, "", {EventKind::waiting_for_calculator, EventKind::bad_packet}, {}, {}},
+      {"EscAfterTheHeader", [](test::FakeCalculator& calc) { calc.send(header_packet("x", 10)); }, 0,
+       base::ErrorKind::kAborted, "stopped before the end",
+       {EventKind::waiting_for_calculator, EventKind::variable_announced, EventKind::aborted}, {}, {}},
       {"AFullDisk",
        [](test::FakeCalculator& calc) {
          calc.send(header_packet("big", 20000));
          calc.reply_after(8, calc_short(CMD_ACK) + data_packet(test::variable(20000, 0x2D)));
          calc.reply_after(12, calc_short(CMD_EOT));
        },
-       100, End::file_failed, "File too large",
+       100, base::ErrorKind::kIncomplete, "File too large",
        {EventKind::waiting_for_calculator, EventKind::variable_announced, EventKind::file_failed}, {}, {}},
   };
 }
@@ -190,14 +196,14 @@ TEST_P(ReceiveTransferTest, TellsWhatHappensAndReturnsWhatMoved) {
     FileSizeLimit limit(c.file_limit);
     result = receive_group_file(target.c_str(), test::description().c_str(), listener);
   }
-  EXPECT_EQ(result.end.kind, c.end);
-  EXPECT_EQ(result.end.message, c.message);
+  EXPECT_EQ(end_of(result), c.end);
+  EXPECT_EQ(message_of(result), c.message);
   EXPECT_EQ(listener.kinds(), c.kinds);
   EXPECT_EQ(names_of(result.moved), c.moved);
   EXPECT_EQ(names_of(result.skipped), c.skipped);
   EXPECT_TRUE(result.refused.empty());
-  EXPECT_EQ(std::filesystem::exists(target), c.end == End::done);
-  if (c.end == End::done) {
+  EXPECT_EQ(std::filesystem::exists(target), c.end == kDone);
+  if (c.end == kDone) {
     EXPECT_EQ(result.bytes(), 10u * c.moved.size());
   }
   expect_silent();
@@ -224,8 +230,8 @@ TEST_F(TransferTest, AReceiveIntoAFileThatCannotBeCreatedTellsNothing) {
   port.fake().send(calc_short(CMD_EOT));
   const std::string target = dir.file("missing/GOT.92@");
   const transfer::Result result = receive_group_file(target.c_str(), test::description().c_str(), listener);
-  EXPECT_EQ(result.end.kind, End::cannot_open);
-  EXPECT_EQ(result.end.message, "No such file or directory");
+  EXPECT_EQ(end_of(result), base::ErrorKind::kSystem);
+  EXPECT_EQ(message_of(result), "No such file or directory");
   EXPECT_TRUE(listener.events().empty());
   expect_silent();
 }
@@ -303,7 +309,7 @@ std::vector<SendCase> send_cases() {
          answer(calc, sent, kB, kTakes, true);
          end_acknowledged(calc, sent);
        },
-       End::done, "",
+       kDone, "",
        {EventKind::waiting_for_user, EventKind::variable_announced, EventKind::variable_sent,
         EventKind::variable_announced, EventKind::variable_sent},
        {"a", "a", "bb", "bb"}, {"a", "bb"}, {}, {}},
@@ -314,7 +320,7 @@ std::vector<SendCase> send_cases() {
          answer(calc, sent, kB, kTakes, true);
          end_acknowledged(calc, sent);
        },
-       End::done, "",
+       kDone, "",
        {EventKind::waiting_for_user, EventKind::variable_announced, EventKind::variable_refused,
         EventKind::variable_announced, EventKind::variable_sent},
        {"a", "a", "bb", "bb"}, {"bb"}, {"a"}, {}},
@@ -324,7 +330,7 @@ std::vector<SendCase> send_cases() {
          answer(calc, sent, kA, kTakes, true);
          end_acknowledged(calc, sent);
        },
-       End::done, "",
+       kDone, "",
        {EventKind::waiting_for_user, EventKind::variable_skipped, EventKind::variable_announced,
         EventKind::variable_sent},
        {"e", "a", "a"}, {"a"}, {}, {"e"}},
@@ -334,12 +340,13 @@ std::vector<SendCase> send_cases() {
          calc.reply_after(kA.header_packet().size() + kPcAck.size() + kA.data_packet().size(),
                           calc_short(CMD_CHECKSUM_ERROR));
        },
-       End::checksum_error, "",
+       base::ErrorKind::kLink, "the calculator reported a damaged packet",
        {EventKind::waiting_for_user, EventKind::variable_announced, EventKind::checksum_error},
        {"a"}, {}, {}, {}},
       {"EscWhileTheCalculatorSaysNothing", group_of({kA}),
        [=](test::FakeCalculator& calc) { calc.reply_after(kA.header_packet().size(), calc_short(CMD_ACK)); },
-       End::aborted, "", {EventKind::waiting_for_user, EventKind::variable_announced, EventKind::aborted},
+       base::ErrorKind::kAborted, "stopped before the end",
+       {EventKind::waiting_for_user, EventKind::variable_announced, EventKind::aborted},
        {"a"}, {}, {}, {}},
       {"AFileThatEndsEarly", truncated,
        [=](test::FakeCalculator& calc) {
@@ -347,7 +354,7 @@ std::vector<SendCase> send_cases() {
          answer(calc, sent, kA, kTakes, true);
          end_acknowledged(calc, sent);
        },
-       End::file_failed, "group file ends too early",
+       base::ErrorKind::kIncomplete, "group file ends too early",
        {EventKind::waiting_for_user, EventKind::variable_announced, EventKind::variable_sent,
         EventKind::file_failed},
        {"a", "a"}, {"a"}, {}, {}},
@@ -362,8 +369,8 @@ TEST_P(SendTransferTest, TellsWhatHappensAndReturnsWhatMoved) {
   const std::string file = dir.file("SEND.92@");
   test::write_file(file, c.file);
   const transfer::Result result = send_group_file(file.c_str(), listener);
-  EXPECT_EQ(result.end.kind, c.end);
-  EXPECT_EQ(result.end.message, c.message);
+  EXPECT_EQ(end_of(result), c.end);
+  EXPECT_EQ(message_of(result), c.message);
   const Heard heard = heard_from(listener);
   EXPECT_EQ(heard.kinds, c.kinds);
   EXPECT_EQ(heard.names, c.names);
@@ -386,7 +393,7 @@ TEST_F(TransferTest, ASendKnowsItsTotalBeforeTheFirstByte) {
   const std::string file = dir.file("SEND.92@");
   test::write_file(file, group_of({kA, kB}));
   const transfer::Result result = send_group_file(file.c_str(), listener);
-  ASSERT_TRUE(result.end.ok()) << result.end.message;
+  ASSERT_TRUE(result.end.ok()) << message_of(result);
   // Headers of 7 and 8 data bytes, data packets of 14 and 16.
   constexpr uint64_t kTotal = 7 + 14 + 8 + 16;
   ASSERT_FALSE(listener.progress_calls().empty());
@@ -403,11 +410,12 @@ TEST_F(TransferTest, FilesASendCannotTakeEndItBeforeAnyByte) {
   const transfer::Result not_group = send_group_file(junk.c_str(), listener);
   const transfer::Result unreadable = send_group_file(missing.c_str(), listener);
   const transfer::Result directory = send_group_file(dir.file("").c_str(), listener);
-  EXPECT_EQ(not_group.end.kind, End::not_group_file);
-  EXPECT_EQ(unreadable.end.kind, End::cannot_open);
-  EXPECT_EQ(unreadable.end.message, "No such file or directory");
-  EXPECT_EQ(directory.end.kind, End::cannot_open);
-  EXPECT_EQ(directory.end.message, "not a regular file");
+  EXPECT_EQ(end_of(not_group), base::ErrorKind::kFormat);
+  EXPECT_EQ(message_of(not_group), "not a group file (.92@) nor a TI-92 variable file (.92g, .92p, ...)");
+  EXPECT_EQ(end_of(unreadable), base::ErrorKind::kSystem);
+  EXPECT_EQ(message_of(unreadable), "No such file or directory");
+  EXPECT_EQ(end_of(directory), base::ErrorKind::kSystem);
+  EXPECT_EQ(message_of(directory), "not a regular file");
   EXPECT_TRUE(listener.events().empty());
   EXPECT_TRUE(calc.received().empty());
   expect_silent();
@@ -423,8 +431,8 @@ TEST_F(TransferTest, ABrokenCableEndsASendAsALostLink) {
   const std::string file = dir.file("SEND.92@");
   test::write_file(file, group_of({kA}));
   const transfer::Result result = send_group_file(file.c_str(), listener);
-  EXPECT_EQ(result.end.kind, End::link_lost);
-  EXPECT_EQ(result.end.message, "the test broke the cable");
+  EXPECT_EQ(end_of(result), base::ErrorKind::kLink);
+  EXPECT_EQ(message_of(result), "the test broke the cable");
   EXPECT_EQ(listener.kinds(), (Kinds{EventKind::waiting_for_user, EventKind::variable_announced, EventKind::link_lost}));
   EXPECT_TRUE(result.moved.empty());
   expect_silent();

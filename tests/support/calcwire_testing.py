@@ -13,6 +13,7 @@ A test script finds this module in the support folder beside its own:
 
 import ctypes
 import os
+import resource
 import shutil
 import signal
 import struct
@@ -131,10 +132,22 @@ def environment(extra=None):
     return env
 
 
-def run(binary, *args, env=None, cwd=None):
-    """Runs `binary ARGS` to its end without a terminal; returns the completed process (text)."""
+def limited_file_size(size):
+    """What a child runs before its program so that no file it writes grows past
+    `size` bytes: a write beyond fails (EFBIG), as on a full disk."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # the failed write, not the signal, ends it
+    return limit
+
+
+def run(binary, *args, env=None, cwd=None, file_size_limit=None):
+    """Runs `binary ARGS` to its end without a terminal; returns the completed
+    process (text). With `file_size_limit`, no file it writes grows past that
+    many bytes."""
+    before = limited_file_size(file_size_limit) if file_size_limit is not None else None
     return subprocess.run([binary, *args], capture_output=True, text=True, timeout=LIMIT, env=environment(env),
-                          cwd=cwd, stdin=subprocess.DEVNULL)
+                          cwd=cwd, stdin=subprocess.DEVNULL, preexec_fn=before)
 
 
 def screen_text_in(said):
