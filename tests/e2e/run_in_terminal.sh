@@ -1,9 +1,14 @@
 #!/bin/sh
 # Runs a program in the terminal it is started in and records, for the test
 # that watches it, the terminal's modes before and after and the exit code.
-#   run_in_terminal.sh RECORD_DIR PROGRAM [ARGUMENTS...]
-record=$1
-shift
+#   run_in_terminal.sh TEST_PID RECORD_DIR PROGRAM [ARGUMENTS...]
+test_pid=$1
+record=$2
+shift 2
+# A test killed before it could end the session (ctest's timeout) would leave
+# the session and its program running, and their polling would slow every
+# later test: the session ends itself once the test's process is gone.
+(tail --pid="$test_pid" -f /dev/null; tmux kill-server) > /dev/null 2>&1 &
 stty -g > "$record/stty.before" 2> "$record/stty.before.error"
 "$@"
 code=$?

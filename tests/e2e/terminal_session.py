@@ -97,7 +97,7 @@ class TerminalSession:
         program_env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": self.term}
         program_env.update(self.env)
         command = ["env"] + ["%s=%s" % item for item in program_env.items()]
-        command += [WRAPPER, self.record, self.program] + self.args
+        command += [WRAPPER, str(os.getpid()), self.record, self.program] + self.args
         self._tmux("-f", config, "new-session", "-d", "-s", "main", "-x", str(self.columns), "-y", str(self.rows),
                    "-c", self.work, shlex.join(command))
         self.started = True

@@ -16,7 +16,7 @@ import time
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from calcwire_testing import LIMIT, pc_pulls_a_line, wait_for  # noqa: E402
+from calcwire_testing import LIMIT, ends_with_the_test, pc_pulls_a_line, wait_for  # noqa: E402
 from terminal_session import TerminalSession, run_test  # noqa: E402
 
 # The progress line shows once a transfer has run 0.2 s: the calculator is
@@ -47,7 +47,8 @@ def test(program):
             asked = wait_for(lambda: pc_pulls_a_line(cable) and time.monotonic(), "the request's first bit on the cable")
             wait_for(lambda: time.monotonic() >= asked + CALCULATOR_LATE, "the calculator's moment")
             calculator = subprocess.Popen([vcalc, "--cable", cable], stdin=subprocess.DEVNULL,
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                          preexec_fn=ends_with_the_test)
             result = term.wait_for_exit(limit=LIMIT)
             screen = term.screen()
             closing = "saved the screen (240 x 128) to shot.png"

@@ -11,6 +11,7 @@ A test script finds this module in the support folder beside its own:
     from calcwire_testing import ...
 """
 
+import ctypes
 import os
 import resource
 import shutil
@@ -34,6 +35,18 @@ RECEIVE_READY = "ready: send from the calculator now"
 # Texts of the full-screen program's status windows that a command never writes.
 WINDOW_TEXTS = ("Variable rejected", "CHECKSUM ERROR", "Ready to receive", "Receiving to file", "Sending file",
                 "Done.", "Transfer incomplete", "transmission error", "LINK ERROR")
+
+
+# -- processes ----------------------------------------------------------------
+
+_PR_SET_PDEATHSIG = 1
+
+
+def ends_with_the_test():
+    """For Popen's preexec_fn: the child gets SIGKILL when the test's process
+    ends, so that a test killed by ctest's timeout leaves no polling program
+    behind to slow every later test."""
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 # -- waiting ----------------------------------------------------------------
@@ -160,7 +173,8 @@ class Started:
     def __init__(self, binary, *args, env=None, cwd=None):
         self.name = os.path.basename(binary) + " " + " ".join(args)
         self.process = subprocess.Popen([binary, *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, text=True, env=environment(env), cwd=cwd)
+                                        stderr=subprocess.PIPE, text=True, env=environment(env), cwd=cwd,
+                                        preexec_fn=ends_with_the_test)
         self.lines = []
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
@@ -259,7 +273,7 @@ class Calculator:
             args += ["--record", record]
         self._errors = tempfile.TemporaryFile()
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=self._errors)
+                                        stderr=self._errors, preexec_fn=ends_with_the_test)
         wait_for(lambda: catches_sigusr1(self.process.pid) or self.process.poll() is not None, "calcwire-vcalc")
         if self.process.poll() is not None:
             raise AssertionError("calcwire-vcalc ended with %d: %s" % (self.process.returncode, self.errors()))
