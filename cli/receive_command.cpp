@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/safe_file.h"
 #include "cli/command_line.h"
 #include "cli/jobs.h"
 #include "cli/report.h"
@@ -76,6 +77,18 @@ int receive_command(const Options& options) {
   if (description.size() > longest) {
     say_error("--description: at most " + std::to_string(longest) + " characters for " + target);
     return exit_code(base::ErrorKind::kUsage);
+  }
+  if (!group_file) {
+    // The conversion writes the target only after the whole sending: it is
+    // checked as the create will check it before the calculator is asked
+    // for anything (a directory is refused, with --force too).
+    errno = 0;
+    ReplacingFile probe(target.c_str());
+    if (!probe.stream()) {
+      say_error(target + ": cannot be created: " + std::strerror(errno ? errno : EIO));
+      return exit_code(base::ErrorKind::kUsage);
+    }
+    probe.discard();
   }
   if (!may_write(target, options)) return exit_code(base::ErrorKind::kUsage);
   if (int opened = open_link(options)) return opened;

@@ -157,6 +157,25 @@ class VirtualCalculatorTest(Directory):
             self.assertEqual(line.split(), [variable["folder"], variable["name"], variable["type_name"],
                                             str(variable["size"])])
 
+    def test_a_receive_into_a_makers_file_is_refused_before_the_calculator_is_asked(self):
+        os.mkdir(self.path("dir.92g"))
+        os.mkdir(self.path("dir.92p"))
+        # (target, extra options, why)
+        cases = [
+            (self.path("dir.92g"), ["--force"], "Is a directory"),
+            (self.path("dir.92p"), ["--force"], "Is a directory"),
+            (self.path("dir.92p"), [], "Is a directory"),
+            (self.path("missing", "x.92g"), [], "No such file or directory"),
+            (self.path("missing", "x.92s"), [], "No such file or directory"),
+        ]
+        for target, extra, why in cases:
+            refused = run("receive", target, "--port", "virtual", *extra)
+            self.assertEqual(refused.returncode, 2, (target, refused.stderr))
+            # one line, and no line of a transfer before it
+            self.assertEqual(refused.stderr, "calcwire: %s: cannot be created: %s\n" % (target, why), target)
+        self.assertEqual(os.listdir(self.path("dir.92g")), [])
+        self.assertEqual(os.listdir(self.path("dir.92p")), [])
+
     def test_convert_into_a_directory_replaces_its_files_only_with_force(self):
         group = write_file(self.path("in.92@"), group_file([("one", program_bytes(20)), ("two", program_bytes(30))]))
         out = self.path("out")
