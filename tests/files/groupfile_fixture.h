@@ -57,4 +57,35 @@ inline Bytes variable(uint16_t varlen, uint8_t tag) {
 // The data packet's data: four zero bytes, then the variable.
 inline Bytes data_packet_data(const Bytes& var) { return Bytes{0, 0, 0, 0} + var; }
 
+// A group file being written in a scratch directory: its header is written
+// first; finish() writes the footer and the byte count and gives the file.
+class GroupFileBeingWritten : public ::testing::Test {
+ public:  // the step tables of the tests drive the fixture
+  void SetUp() override {
+    path = dir.file("LAB.92@");
+    out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(write_header(out, description().c_str()), GROUP_OK);
+  }
+  void TearDown() override {
+    if (out) std::fclose(out);
+  }
+
+  Bytes finish() {
+    EXPECT_EQ(write_footer(out), GROUP_OK);
+    EXPECT_EQ(write_bytecount(out), GROUP_OK);
+    EXPECT_EQ(std::fclose(out), 0);
+    out = nullptr;
+    return file_bytes(path);
+  }
+  long written() {
+    std::fflush(out);
+    return std::ftell(out);
+  }
+
+  TempDir dir;
+  std::string path;
+  FILE* out = nullptr;
+};
+
 }  // namespace test

@@ -17,40 +17,12 @@ using test::word;
 
 const Bytes kHello = {0x00, 0x08, 0x00, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x00, 0x2D};  // "HELLO", L = 10
 
-class WriterTest : public ::testing::Test {
- public:  // the step tables below drive the fixture
-  void SetUp() override {
-    path = dir.file("LAB.92@");
-    out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    ASSERT_EQ(write_header(out, test::description().c_str()), GROUP_OK);
-  }
-  void TearDown() override {
-    if (out) std::fclose(out);
-  }
-
-  // Footer, byte count, close; the whole file.
-  Bytes finish() {
-    EXPECT_EQ(write_footer(out), GROUP_OK);
-    EXPECT_EQ(write_bytecount(out), GROUP_OK);
-    EXPECT_EQ(std::fclose(out), 0);
-    out = nullptr;
-    return test::file_bytes(path);
-  }
-
-  long written() {
-    std::fflush(out);
-    return std::ftell(out);
-  }
-
+class WriterTest : public test::GroupFileBeingWritten {
+ public:
   GroupResult header(const std::string& name, uint32_t varlen, uint8_t type = 0x0C) {
     return write_entry_head(out, {name, type, varlen, uint16_t(name.size() + 6)});
   }
   GroupResult data(const Bytes& var, unsigned int varlen) { return write_entry_bytes(out, var, varlen); }
-
-  test::TempDir dir;
-  std::string path;
-  FILE* out = nullptr;
 };
 
 TEST_F(WriterTest, OneVariableXOfLength10GivesThe75ByteFile) {

@@ -20,30 +20,8 @@ using test::word;
 
 const Bytes kHello = {0x00, 0x08, 0x00, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x00, 0x2D};  // "HELLO", L = 10
 
-class PacketEntryTest : public ::testing::Test {
- public:  // the step table below drives the fixture
-  void SetUp() override {
-    path = dir.file("LAB.92@");
-    out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    ASSERT_EQ(write_header(out, test::description().c_str()), GROUP_OK);
-  }
-  void TearDown() override {
-    if (out) std::fclose(out);
-  }
-
-  Bytes finish() {
-    EXPECT_EQ(write_footer(out), GROUP_OK);
-    EXPECT_EQ(write_bytecount(out), GROUP_OK);
-    EXPECT_EQ(std::fclose(out), 0);
-    out = nullptr;
-    return test::file_bytes(path);
-  }
-  long written() {
-    std::fflush(out);
-    return std::ftell(out);
-  }
-
+class PacketEntryTest : public test::GroupFileBeingWritten {
+ public:
   GroupResult header(const Bytes& data) {
     ReceivedPacket p(CMD_VAR, data);
     return write_entry_header(p.get(), out);
@@ -52,10 +30,6 @@ class PacketEntryTest : public ::testing::Test {
     ReceivedPacket p(CMD_DATA, data);
     return write_data(p.get(), out, varlen);
   }
-
-  test::TempDir dir;
-  std::string path;
-  FILE* out = nullptr;
 };
 
 TEST_F(PacketEntryTest, OneVariableXOfLength10GivesThe75ByteFile) {
