@@ -2,7 +2,8 @@
 // both links: the directory, a fetch and a send of 64 KB, a screen shot and
 // get --all of many small variables, each as the command runs it with
 // --model named (its ready check first). The dialogues are the link's own,
-// so the figures follow whatever the link speaks to each model.
+// so the figures follow whatever the link speaks to each model. No backup:
+// the family's has no dialogue yet (a backup is the TI-92's alone).
 #pragma once
 
 #include <functional>
