@@ -40,7 +40,7 @@ const std::vector<Command>& commands() {
                    "\"variables\": [{\"folder\", \"name\", \"type\", \"type_name\",\n"
                    "\"size\"}, ...]}; names in UTF-8, control bytes as \\u00XX;\n"
                    "the family's: \"free\": null, \"archived\" and \"locked\"\n"
-                   "in each variable, \"applications\": [{\"name\", \"size\"}, ...]",
+                   "in each variable, \"applications\": [{\"name\", \"size\"}]",
                    &Options::json),
           port_row(), model_row()},
          "calcwire ls --json", ls_command},
