@@ -154,9 +154,9 @@ class ModelsTest(calcwire_testing.DirectoryTest):
         self.assertEqual(rows[("tools", "keep")], ["program", "52", "archived"])
         self.assertEqual(rows[("main", "hello")], ["string", "10"])
 
-    def scripted_ti89(self, link, main_packet, main_machine=0x98):
+    def scripted_ti89(self, link, main_packet, main_machine=0x98, folders=entry(b"main", 0x1F)):
         """calcwire-vcalc playing, byte for byte, a TI-89 that answers the
-        ready check and lists its folders (main) as the protocol guide shows,
+        ready check and lists `folders` (main) as the protocol guide shows,
         then answers the request for main's entries with `main_packet` (the
         entries behind the four zeros) under a header from `main_machine`."""
         steps = []
@@ -174,7 +174,7 @@ class ModelsTest(calcwire_testing.DirectoryTest):
         header = bytes([0x0E, 0, 0, 0x0E, 0x1A, 4]) + b"main\x03"
         answer(4, ack)  # the ready check
         answer(12, ack + packet(0x98, 0x06, header))  # the request for the folders
-        answer(8, ack + packet(0x98, 0x15, bytes(4) + entry(b"main", 0x1F)))
+        answer(8, ack + packet(0x98, 0x15, bytes(4) + folders))
         answer(4, eot)
         answer(4 + 16, ack + packet(main_machine, 0x06, header))  # the request for main's entries
         answer(8, ack + packet(0x98, 0x15, bytes(4) + main_packet))
@@ -189,6 +189,8 @@ class ModelsTest(calcwire_testing.DirectoryTest):
         # (what, main's entries, the header's machine ID, the line that ends it; none: the table)
         cases = [
             ("the guide's", folder + entry(b"x", 0, 0, 5) + entry(b"y", 0, 1, 5) + entry(b"z", 0, 3, 5), 0x98, None),
+            ("the guide's with a flash application", folder + entry(b"x", 0, 0, 5) + entry(b"y", 0, 1, 5) +
+             entry(b"z", 0, 3, 5), 0x98, None),
             ("an entry cut short", folder + b"x" * 13, 0x98,
              "the calculator sent a directory packet of 31 bytes, which is not whole named entries"),
             ("a bad attribute", folder + entry(b"x", 0, 0x84, 5), 0x98,
@@ -199,7 +201,9 @@ class ModelsTest(calcwire_testing.DirectoryTest):
         for what, main_packet, machine, line in cases:
             for link in ("cable", "vti"):
                 with self.subTest(what=what, link=link):
-                    port = self.scripted_ti89(link, main_packet, machine)
+                    application = "application" in what
+                    folders = entry(b"main", 0x1F) + (entry(b"tiexam", 0x24, 0, 20000) if application else b"")
+                    port = self.scripted_ti89(link, main_packet, machine, folders)
                     listed = run("ls", "--port", port)
                     if line is None:
                         self.assertEqual(listed.returncode, 0, listed.stderr)
@@ -208,8 +212,9 @@ class ModelsTest(calcwire_testing.DirectoryTest):
                             "FOLDER    NAME      TYPE            SIZE",
                             "main      x         expression         5",
                             "main      y         expression         5  locked",
-                            "main      z         expression         5  archived",
-                            "free memory: not told by the calculator"])
+                            "main      z         expression         5  archived"] +
+                            (["-         tiexam    application    20000"] if application else []) +
+                            ["free memory: not told by the calculator"])
                     else:
                         self.assertEqual(listed.returncode, 1)
                         self.assertEqual(listed.stderr.splitlines(), ["calcwire: %s: %s" % (port, line)])

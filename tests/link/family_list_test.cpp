@@ -324,6 +324,28 @@ INSTANTIATE_TEST_SUITE_P(Models, FamilyModelListingTest,
                                   link_facts(point.param.spoken).key;
                          });
 
+// A folder of more entries than a data packet holds comes in several, CONT
+// between them: every one is listed, once.
+TEST_F(FamilyModelListingTest, AFolderOfMoreEntriesThanAPacketHoldsComesInSeveral) {
+  auto device = std::make_unique<ports::VirtualDevice>(*vcalc::model_named("ti89"));
+  vcalc::Ti92& calc = *device->ti92();
+  test::plug_in(std::move(device));
+  speak_to(CalculatorModel::ti89);
+  calc.memory().clear();
+  constexpr std::size_t kMany = 5000;  // 14 bytes each: more than the 65,531 a packet holds behind its zeros
+  for (std::size_t i = 0; i < kMany; ++i) {
+    ASSERT_TRUE(calc.memory().store(test::string_variable("s" + std::to_string(i), "")));
+  }
+
+  SilentDirectory directory;
+  const SilentResult result = silent_list(directory);
+
+  ASSERT_TRUE(result.ok()) << test::message_of(result.end);
+  ASSERT_EQ(directory.variables.size(), kMany);
+  EXPECT_EQ(directory.variables.front().name, "s0");
+  EXPECT_EQ(directory.variables.back().name, "s" + std::to_string(kMany - 1));
+}
+
 // The family's listing tells no free memory: a put leaves the check to the
 // calculator, which refuses what it cannot hold as a full memory does.
 TEST_F(FamilyModelListingTest, APutTheListingCannotCheckIsRefusedByTheCalculator) {
