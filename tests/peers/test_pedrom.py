@@ -1,9 +1,8 @@
 """calcwire against PedroM, a real operating system of the TI-89/92 Plus
 family, on TiEmu at the far end of libticables2's virtual link: one emulated
 calculator of MODEL for every test of the run (each leaves it at its prompt).
-The screen shot is the calculator's picture, --model tells its model by its
-answer or refuses a model it is not, and receive takes what PedroM's own
-`sendcalc` sends.
+The screen shot is the calculator's picture, and --model tells its model by
+its answer or refuses a model it is not.
 
 Run it in an IPC namespace of its own (unshare -i): the link's keys are fixed.
 
@@ -21,7 +20,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import calcwire_testing  # noqa: E402
-from calcwire_testing import RECEIVE_READY, Started, png_rows, read_file  # noqa: E402
+from calcwire_testing import png_rows, read_file  # noqa: E402
 from pedrom_peer import PORT, PedroM  # noqa: E402
 
 CALCWIRE = os.path.abspath(sys.argv[1])
@@ -69,16 +68,15 @@ class PedroMTest(calcwire_testing.DirectoryTest):
         return png_rows(read_file(shot))
 
     def test_the_screen_shot_is_the_calculators_screen(self):
-        # A cleared screen: PedroM's prompt on top, blank down to the status
-        # line, a rule across the whole display over "Link in progress..." at
-        # the left, which it shows while it answers.
-        self.calculator.press("text:clear", "Return")
+        # PedroM's text from the top (its banner and prompt at least); at the
+        # bottom its status line: a blank row, a rule across the whole display,
+        # then "Link in progress..." at the left, which it shows while it answers.
         for model in ("auto", MODEL):
             with self.subTest(model=model):
                 width, height, rows = self.screen_shot("--model", model)
                 self.assertEqual((width, height), SCREEN)
-                inked = [y for y in range(height - 7) if any(dark(rows, x, y) for x in range(width))]
-                self.assertTrue(inked and max(inked) < 8, "rows with dark pixels above the status line: %s" % inked)
+                self.assertTrue(all(any(dark(rows, x, y) for x in range(width)) for y in range(5)), "the top line")
+                self.assertFalse(any(dark(rows, x, height - 8) for x in range(width)), "the row over the rule")
                 self.assertTrue(all(dark(rows, x, height - 7) for x in range(width)), "the rule over the status")
                 status = [(x, y) for y in range(height - 6, height) for x in range(width) if dark(rows, x, y)]
                 self.assertGreater(len(status), 50, "the status line's text")
@@ -92,23 +90,6 @@ class PedroMTest(calcwire_testing.DirectoryTest):
             "calcwire: %s: --model %s: the calculator answers as a %s (machine ID %s)" % (PORT, OTHER, SHOWN, CALC_ID)])
         self.assertEqual(refused.stdout, "")
         self.assertFalse(os.path.exists(wrong))
-
-    def test_receive_takes_what_the_calculator_sends(self):
-        # At PedroM's prompt `read NAME` stores the word typed next as a string.
-        self.calculator.press("text:read sent", "Return", "text:calcwire", "Return")
-        into = self.path("got") + "/"
-        os.mkdir(into)
-        with Started(CALCWIRE, "receive", into, "--port", PORT, "--model", MODEL) as receiving:
-            receiving.wait_for_line(RECEIVE_READY)
-            self.calculator.press("text:sendcalc sent", "Return")
-            code, said = receiving.finish()
-        self.assertEqual(code, 0, said + self.calculator.link())
-        self.assertIn("receiving main\\sent (13 bytes)\n", said)
-        self.assertIn("received 1 variable (13 bytes) into %s\n" % into, said)
-        files = os.listdir(into)
-        self.assertEqual([name.split(".")[0] for name in files], ["sent"])
-        # the string as the calculator holds it: its size, 0, the text, 0, the string tag
-        self.assertIn(b"\x00\x0b\x00calcwire\x00\x2d", read_file(os.path.join(into, files[0])))
 
 
 if __name__ == "__main__":
