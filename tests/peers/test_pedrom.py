@@ -1,8 +1,9 @@
 """calcwire against PedroM, a real operating system of the TI-89/92 Plus
 family, on TiEmu at the far end of libticables2's virtual link: one emulated
 calculator of MODEL for every test of the run (each leaves it at its prompt).
-The screen shot is the calculator's picture, and --model tells its model by
-its answer or refuses a model it is not.
+The screen shot is the calculator's picture; ls names the model by its
+answer, and --model refuses a model it is not; receive takes what PedroM's
+own `sendcalc` sends.
 
 Run it in an IPC namespace of its own (unshare -i): the link's keys are fixed.
 
@@ -10,6 +11,7 @@ Run it in an IPC namespace of its own (unshare -i): the link's keys are fixed.
 """
 
 import functools
+import json
 import os
 import shutil
 import sys
@@ -20,7 +22,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import calcwire_testing  # noqa: E402
-from calcwire_testing import png_rows, read_file  # noqa: E402
+from calcwire_testing import RECEIVE_READY, Started, png_rows, read_file  # noqa: E402
 from pedrom_peer import PORT, PedroM  # noqa: E402
 
 CALCWIRE = os.path.abspath(sys.argv[1])
@@ -36,6 +38,7 @@ MODELS = {
     "v200": ("TI-92 Plus or Voyage 200", "88", (240, 128), "ti89t"),
 }
 SHOWN, CALC_ID, SCREEN, OTHER = MODELS[MODEL]
+NAMES = {"ti89": "TI-89", "ti89t": "TI-89 Titanium", "ti92p": "TI-92 Plus", "v200": "Voyage 200"}
 
 
 def dark(rows, x, y):
@@ -57,6 +60,14 @@ class PedroMTest(calcwire_testing.DirectoryTest):
     def tearDown(self):
         # Each test leaves PedroM at its prompt; one that did not fails here, not in the next.
         self.assertTrue(self.calculator.answers(), "PedroM no longer answers; the link:\n" + self.calculator.link())
+
+    def holds(self, name, size):
+        """Whether PedroM answers and its listing has main\\NAME of `size` bytes."""
+        if not self.calculator.answers(5):
+            return False
+        listed = run("ls", "--json", "--port", PORT, "--model", MODEL)
+        self.assertEqual(listed.returncode, 0, listed.stderr + self.calculator.link())
+        return ("main", name, size) in [(v["folder"], v["name"], v["size"]) for v in json.loads(listed.stdout)["variables"]]
 
     def screen_shot(self, *options):
         shot = self.path("shot.png")
@@ -90,6 +101,34 @@ class PedroMTest(calcwire_testing.DirectoryTest):
             "calcwire: %s: --model %s: the calculator answers as a %s (machine ID %s)" % (PORT, OTHER, SHOWN, CALC_ID)])
         self.assertEqual(refused.stdout, "")
         self.assertFalse(os.path.exists(wrong))
+
+    def test_ls_names_the_model_by_its_answer(self):
+        table = run("ls", "--port", PORT)
+        self.assertEqual(table.returncode, 0, table.stderr + self.calculator.link())
+        self.assertEqual(table.stderr, "")
+        self.assertEqual(table.stdout.splitlines()[0], "calculator: " + SHOWN)
+        named = run("ls", "--json", "--port", PORT, "--model", MODEL)
+        self.assertEqual(named.returncode, 0, named.stderr + self.calculator.link())
+        listing = json.loads(named.stdout)
+        self.assertEqual(listing["model"], NAMES[MODEL])
+        self.assertIn("main", listing["folders"])
+
+    def test_receive_takes_what_the_calculator_sends(self):
+        # At PedroM's prompt `read NAME` stores the word typed next as a string.
+        self.calculator.enter(["read sent", "calcwire"], lambda: self.holds("sent", 13), "main\\sent made")
+        into = self.path("got") + "/"
+        os.mkdir(into)
+        with Started(CALCWIRE, "receive", into, "--port", PORT, "--model", MODEL) as receiving:
+            receiving.wait_for_line(RECEIVE_READY)
+            self.calculator.enter(["sendcalc sent"], lambda: "receiving" in receiving.said(), "sendcalc's send")
+            code, said = receiving.finish()
+        self.assertEqual(code, 0, said + self.calculator.link())
+        self.assertIn("receiving main\\sent (13 bytes)\n", said)
+        self.assertIn("received 1 variable (13 bytes) into %s\n" % into, said)
+        files = os.listdir(into)
+        self.assertEqual([name.split(".")[0] for name in files], ["sent"])
+        # the string as the calculator holds it: its size, 0, the text, 0, the string tag
+        self.assertIn(b"\x00\x0b\x00calcwire\x00\x2d", read_file(os.path.join(into, files[0])))
 
 
 if __name__ == "__main__":
