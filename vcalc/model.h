@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -23,11 +24,23 @@ struct Model {
   int visible_height;
   std::size_t capacity;  // bytes of room for variables, empty
   bool archive;          // variables may be kept in its archive
+  // The TI-92 sends its memory as an image of blocks and takes one back; the
+  // family knows no such request, and answers the version request instead.
+  bool memory_image;
+  // Its answer to the version request: the OS and boot code versions (major,
+  // minor), the hardware revision and the hardware ID; none for the TI-92.
+  uint8_t os_version[2];
+  uint8_t boot_version[2];
+  uint8_t hardware_revision;
+  uint16_t hardware_id;
 };
 
 // Every model, the TI-92 first.
 std::span<const Model> models();
 const Model& ti92_model();
 std::optional<Model> model_named(std::string_view key);
+
+// The 14 bytes of `model`'s answer to the version request, batteries good.
+std::vector<uint8_t> version_data(const Model& model);
 
 }  // namespace vcalc
