@@ -12,6 +12,8 @@
 #include "link/backup.h"
 #include "link/model.h"
 #include "link/os_version.h"
+#include "link/packet.h"
+#include "link/silent_exchange.h"
 #include "link/silent.h"
 #include "link/wire.h"
 #include "platform/console.h"
@@ -106,6 +108,28 @@ TEST_F(OsVersionTest, AFamilyCalculatorRefusesTheTi92sBackupAndVersionRequests) 
   EXPECT_EQ(calc.counters().versions_sent, 0u);
   EXPECT_EQ(calc.counters().variables_refused, 2u);
   EXPECT_EQ(calc.counters().foreign_packets, 0u);
+}
+
+// The mark the family's guide puts before a backup's variables: a header of
+// the backup's type, no length, named "main"; acknowledged and cleared to
+// send, and the PC's EOT after it acknowledged. Nothing is stored.
+TEST_F(OsVersionTest, AFamilyCalculatorTakesTheMarkThatABackupsVariablesFollow) {
+  vcalc::Ti92& calc = plug_in(*vcalc::model_named("ti92p"));
+  speak_to(CalculatorModel::ti92p);
+  const std::vector<vcalc::Variable> before = calc.memory().variables();
+  ASSERT_TRUE(silent::send_header(CMD_VAR, 0, 0x1D, "main"));
+  silent::Reply reply;
+  ASSERT_TRUE(silent::read_ack(reply));
+  ASSERT_TRUE(silent::read(reply));
+  EXPECT_EQ(reply.command(), CMD_ASKFORDATA);
+  ASSERT_TRUE(silent::send_short(CMD_ACK));
+  sendeot(0);
+  ASSERT_TRUE(silent::read_ack(reply));
+  EXPECT_EQ(calc.memory().variables(), before);
+  EXPECT_EQ(calc.counters().restores, 0u);
+  EXPECT_EQ(calc.counters().variables_refused, 0u);
+  SilentDirectory directory;
+  EXPECT_EQ(test::ending_of(silent_list(directory).end), test::kDone);
 }
 
 // --- The 14 bytes ------------------------------------------------------------
