@@ -196,7 +196,8 @@ int info_command(const Options& options) {
     lines.error(port + ": " + shown_name(listed.end.error().message));
     return exit_code_after(listed.end);
   }
-  const unsigned long free_bytes = static_cast<unsigned long>(directory.free_bytes);
+  // The family's listing tells no free memory: said so, as ls says it.
+  const std::string free_bytes = directory.free_told ? std::to_string(directory.free_bytes) : "";
   if (options.json) {
     std::string text = "{\"model\": " + json_string(linked_model()) + ", \"rom_version\": " + json_or_null(rom);
     if (versions) {
@@ -204,8 +205,8 @@ int info_command(const Options& options) {
               json_string(versions->batteries_low ? "low" : "good") +
               ", \"hardware_id\": " + std::to_string(versions->hardware_id);
     }
-    std::printf("%s, \"free\": %lu, \"folders\": %zu, \"variables\": %zu}\n", text.c_str(), free_bytes,
-                directory.folders.size(), directory.variables.size());
+    std::printf("%s, \"free\": %s, \"folders\": %zu, \"variables\": %zu}\n", text.c_str(),
+                free_bytes.empty() ? "null" : free_bytes.c_str(), directory.folders.size(), directory.variables.size());
     return kDone;
   }
   std::printf("calculator: %s\n", linked_model().c_str());
@@ -217,8 +218,12 @@ int info_command(const Options& options) {
     std::printf("boot version: %s\nbatteries: %s\nhardware: %s\n", versions->boot.c_str(),
                 versions->batteries_low ? "low" : "good", hardware.c_str());
   }
-  std::printf("free memory: %lu bytes\nfolders: %zu\nvariables: %zu\n", free_bytes, directory.folders.size(),
-              directory.variables.size());
+  if (free_bytes.empty()) {
+    std::printf("free memory: not told by the calculator\n");
+  } else {
+    std::printf("free memory: %s bytes\n", free_bytes.c_str());
+  }
+  std::printf("folders: %zu\nvariables: %zu\n", directory.folders.size(), directory.variables.size());
   return kDone;
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "vcalc/packet.h"
+
 namespace vcalc {
 
 namespace {
@@ -12,11 +14,13 @@ constexpr std::size_t kKb = 1024;
 // about 188 KB of RAM for variables, and have an archive. The family's
 // versions are those of its last OS of each.
 constexpr std::array<Model, 5> kModels{{
-    {"ti92", "TI-92", 0x09, 0x89, 240, 128, Memory::kCapacity, false, true, {0, 0}, {0, 0}, 0, 0},
-    {"ti92p", "TI-92 Plus", 0x08, 0x88, 240, 128, 188 * kKb, true, false, {2, 9}, {1, 1}, 1, 1},
-    {"v200", "Voyage 200", 0x08, 0x88, 240, 128, 188 * kKb, true, false, {2, 9}, {1, 2}, 2, 8},
-    {"ti89", "TI-89", 0x08, 0x98, 160, 100, 188 * kKb, true, false, {2, 9}, {1, 0}, 1, 3},
-    {"ti89t", "TI-89 Titanium", 0x08, 0x98, 160, 100, 188 * kKb, true, false, {3, 10}, {1, 3}, 2, 9},
+    {"ti92", "TI-92", 0x09, 0x89, 240, 128, Memory::kCapacity, false, kDirectoryRequest, 14, true, {0, 0}, {0, 0}, 0,
+     0},
+    {"ti92p", "TI-92 Plus", 0x08, 0x88, 240, 128, 188 * kKb, true, kListingRequest, 14, false, {2, 9}, {1, 1}, 1, 1},
+    {"v200", "Voyage 200", 0x08, 0x88, 240, 128, 188 * kKb, true, kListingRequest, 22, false, {2, 9}, {1, 2}, 2, 8},
+    {"ti89", "TI-89", 0x08, 0x98, 160, 100, 188 * kKb, true, kListingRequest, 14, false, {2, 9}, {1, 0}, 1, 3},
+    {"ti89t", "TI-89 Titanium", 0x08, 0x98, 160, 100, 188 * kKb, true, kListingRequest, 14, false, {3, 10}, {1, 3}, 2,
+     9},
 }};
 
 }  // namespace

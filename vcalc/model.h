@@ -24,6 +24,10 @@ struct Model {
   int visible_height;
   std::size_t capacity;  // bytes of room for variables, empty
   bool archive;          // variables may be kept in its archive
+  // Its directory listing: the TI-92's in one pass (the request's type 0x19),
+  // or the family's by folder (0x1A), whose entries take `entry_bytes`.
+  uint8_t listing_type;
+  uint8_t entry_bytes;
   // The TI-92 sends its memory as an image of blocks and takes one back; the
   // family knows no such request, and answers the version request instead.
   bool memory_image;

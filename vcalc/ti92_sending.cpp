@@ -84,8 +84,16 @@ Task<void> Ti92::on_request(PacketLink& link, const Packet& packet) {
   const std::vector<uint8_t>& d = packet.data;
   const bool complete = d.size() >= 6 && d.size() >= 6u + d[5];
   co_await link.send_short(command::kAck);
-  if (complete && d[4] == kDirectoryRequest) {
-    co_await send_directory(link);
+  // Each model answers only its own listing's request; the family takes the
+  // TI-92's for a request of a variable without a name.
+  if (complete && d[4] == model_.listing_type) {
+    if (model_.listing_type == kDirectoryRequest) {
+      co_await send_directory(link);
+    } else {
+      const bool contents = d[3] == kListFolderContents;
+      std::string folder(d.begin() + 6, d.begin() + 6 + d[5]);
+      co_await send_listing(link, contents, std::move(folder));
+    }
     co_return;
   }
   const std::string name = complete ? std::string(d.begin() + 6, d.begin() + 6 + d[5]) : std::string();

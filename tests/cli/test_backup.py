@@ -254,8 +254,9 @@ class FamilyBackups(calcwire_testing.DirectoryTest):
                     plain = json.loads(self.ok_run("info", "--json", "--port", port).stdout)
                     self.assertEqual(plain, dict(model=by_answer, rom_version=None, **counts))
                     text = self.ok_run("info", "--port", port, "--model", model).stdout
+                    free = "not told by the calculator" if counts["free"] is None else "%d bytes" % counts["free"]
                     self.assertEqual(text.splitlines(), [
-                        "calculator: " + name, "free memory: %d bytes" % counts["free"],
+                        "calculator: " + name, "free memory: " + free,
                         "folders: %d" % counts["folders"], "variables: %d" % counts["variables"]])
                     asked = json.loads(self.ok_run("info", "--json", "--os-version", "--port", port).stdout)
                     self.assertEqual(asked, dict(model=by_answer, rom_version=os_version, boot_version=boot,

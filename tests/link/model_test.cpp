@@ -83,11 +83,13 @@ TEST_P(ModelFoundTest, AutoTellsTheModelByTheIdOfTheAnswerAndNeverAddressesAFami
   EXPECT_EQ(calc.counters().foreign_packets, c.pc_id == 0x09 ? 1u : 0u);
   EXPECT_EQ(calc.counters().sendings, 0u) << "the probe's wait was taken for a receive";
 
-  // The dialogues then speak to it: its directory, its own memory's free room.
+  // The dialogues then speak to it: its directory, and a TI-92's own
+  // memory's free room (the family's listing tells none).
   SilentDirectory directory;
   const SilentResult listed = silent_list(directory);
   ASSERT_TRUE(listed.ok()) << listed.end.error().message;
-  EXPECT_EQ(directory.free_bytes, calc.memory().free_bytes());
+  EXPECT_EQ(directory.free_told, c.pc_id == 0x09);
+  EXPECT_EQ(directory.free_bytes, directory.free_told ? calc.memory().free_bytes() : 0u);
   EXPECT_EQ(directory.variables.size(), calc.memory().variables().size());
   EXPECT_EQ(calc.counters().foreign_packets, c.pc_id == 0x09 ? 1u : 0u);
 }
