@@ -23,7 +23,7 @@ bool write_all(std::FILE* out, const std::vector<uint8_t>& bytes, void (*report)
 bool fetch_needs_conversion(const char* target) { return format_named_by(target).format != Format::group; }
 
 bool write_fetched_as_maker_file(const char* target, std::FILE* group, std::FILE* out,
-                                 void (*report)(const char* line)) {
+                                 void (*report)(const char* line), Model from) {
   const auto read = base::read_rest(group);
   if (!read) {
     report("Cannot read the fetched variables back");
@@ -45,9 +45,9 @@ bool write_fetched_as_maker_file(const char* target, std::FILE* group, std::FILE
     report(problems.empty() ? "The fetched variables cannot be read back" : problems.front().c_str());
     return false;
   }
-  // The variables come from a TI-92: the file of another model takes only what means the same there.
+  // The file of another model than the one they came from takes only what means the same there.
   for (const TiVariable& variable : contents.variables) {
-    const std::string why = cannot_cross(variable.type, Model::ti92, named.model);
+    const std::string why = cannot_cross(variable.type, from, named.model);
     if (!why.empty()) {
       report(why.c_str());
       return false;

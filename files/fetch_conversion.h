@@ -5,17 +5,20 @@
 
 #include <cstdio>
 
+#include "files/model.h"
+
 namespace files {
 
 // Whether a fetch into `target` writes something other than the group file
 // it receives (the name's extension is not .92@).
 bool fetch_needs_conversion(const char* target);
 
-// The group file `group` as the maker's file `target` names, into `out`. A
-// name of no maker's format is written as the group file it is. False with
-// a line in `report` when the file cannot hold what was fetched (a single
-// file for several variables, or of another type).
+// The group file `group`, fetched from a `from` calculator, as the maker's
+// file `target` names, into `out`. A name of no maker's format is written as
+// the group file it is. False with a line in `report` when the file cannot
+// hold what was fetched (a single file for several variables, of another
+// type, or of a model on which a variable's type does not mean the same).
 bool write_fetched_as_maker_file(const char* target, std::FILE* group, std::FILE* out,
-                                 void (*report)(const char* line));
+                                 void (*report)(const char* line), Model from = Model::ti92);
 
 }  // namespace files

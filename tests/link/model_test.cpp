@@ -141,7 +141,7 @@ TEST_F(ModelTest, ACalculatorThatChangesItsModelMidExchangeEndsTheDialogueWithOn
   test::Port port;
   test::FakeCalculator& calc = port.fake();
   speak_to(CalculatorModel::ti89);
-  constexpr std::size_t kRequest = 4 + 6 + 2;  // a header naming nothing
+  constexpr std::size_t kRequest = 4 + 6 + 1 + 2;  // a family's header naming nothing
   calc.reply_after(kRequest, Bytes{0x98, CMD_ACK, 0, 0} +
                                  test::packet_bytes(0x88, CMD_VAR, test::header_data("", 1000, TYPE_DIRECTORY)));
   SilentDirectory directory;
