@@ -17,6 +17,7 @@
 #include "ports/port_lock.h"
 #include "ticables/cable_file.h"
 #include "tools/group_file_load.h"
+#include "files/model.h"
 #include "tools/memory_dump.h"
 #include "tools/memory_dump_ti.h"
 #include "tools/send_keyboard.h"
@@ -227,9 +228,12 @@ int main(int argc, char** argv) {
   if (calc) {
     report(*calc);
     if (options->list) std::fputs(vcalc_tool::memory_listing(calc->memory()).c_str(), stdout);
-    const auto dump = options->dump_ti ? vcalc_tool::dump_memory_ti : vcalc_tool::dump_memory;
-    if (!options->dump_dir.empty() && !dump(calc->memory(), options->dump_dir, error)) {
-      return fail(error);
+    if (!options->dump_dir.empty()) {
+      const files::Model files_of = files::model_named(calc->model().key).value_or(files::Model::ti92);
+      const bool dumped = options->dump_ti
+                              ? vcalc_tool::dump_memory_ti(calc->memory(), options->dump_dir, error, files_of)
+                              : vcalc_tool::dump_memory(calc->memory(), options->dump_dir, error);
+      if (!dumped) return fail(error);
     }
   }
   return written_out();

@@ -23,7 +23,14 @@ struct Model {
   int visible_height;
   std::size_t capacity;  // bytes of room for variables, empty
   bool archive;          // variables may be kept in its archive
+  // The bytes its variable headers carry after the name: the TI-89/92 Plus
+  // family's one (0 on what it sends), the TI-92's none.
+  std::size_t header_tail;
 };
+
+// Whether `model` holds variables of `type`: the TI-92's types on every
+// model, assembly programs on the family's alone.
+bool holds_type(const Model& model, uint8_t type);
 
 // Every model, the TI-92 first.
 std::span<const Model> models();

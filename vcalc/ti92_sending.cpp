@@ -45,7 +45,8 @@ Task<bool> Ti92::expect(PacketLink& link, uint8_t cmd) {
 Task<bool> Ti92::send_variable(PacketLink& link, Variable variable, std::string name) {
   co_await link.strike(Moment::kBeforeHeader);
   co_await link.send_packet(command::kVar,
-                            header_data(static_cast<uint32_t>(variable.length()), variable.type, name));
+                            header_data(static_cast<uint32_t>(variable.length()), variable.type, name,
+                                        model_.header_tail));
   // The PC acknowledges, then asks for the data.
   const bool asked = co_await expect(link, command::kCts);
   if (!asked) co_return false;
@@ -81,25 +82,26 @@ Task<void> Ti92::on_request(PacketLink& link, const Packet& packet) {
     co_await link.send_short(command::kErr);
     co_return;
   }
-  const std::vector<uint8_t>& d = packet.data;
-  const bool complete = d.size() >= 6 && d.size() >= 6u + d[5];
+  const std::optional<Header> header = header_of(packet);
+  const bool complete = header.has_value();
+  const uint8_t type = complete ? header->type : 0;
   co_await link.send_short(command::kAck);
-  if (complete && d[4] == kDirectoryRequest) {
+  if (complete && type == kDirectoryRequest) {
     co_await send_directory(link);
     co_return;
   }
-  const std::string name = complete ? std::string(d.begin() + 6, d.begin() + 6 + d[5]) : std::string();
-  if (complete && d[4] == kBackupType && faults_.checksum_error_on_data) {
+  const std::string name = complete ? header->name : std::string();
+  if (complete && type == kBackupType && faults_.checksum_error_on_data) {
     // The backup's requests are taken for damaged as data packets are.
     ++counters_.checksum_errors;
     co_await link.send_short(command::kErr);
     co_return;
   }
-  if (complete && d[4] == kBackupType && name == "main\\backup") {
+  if (complete && type == kBackupType && name == "main\\backup") {
     co_await send_backup(link);
     co_return;
   }
-  if (complete && d[4] == kBackupType && name == "main\\version") {
+  if (complete && type == kBackupType && name == "main\\version") {
     co_await send_version(link);
     co_return;
   }
