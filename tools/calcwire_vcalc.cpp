@@ -82,7 +82,8 @@ std::unique_ptr<vcalc::Ti92> ti92_for(const vcalc_tool::Options& options, std::s
   std::vector<vcalc::Variable> variables;
   if (!options.empty) variables = vcalc::sample_variables(model);
   for (const std::string& path : options.load) {
-    if (!vcalc_tool::load_variable_file(path, variables, error)) return nullptr;
+    const files::Model files_of = files::model_named(model.key).value_or(files::Model::ti92);
+    if (!vcalc_tool::load_variable_file(path, variables, error, files_of)) return nullptr;
   }
   for (vcalc::Variable& v : variables) {
     const std::string name = v.name;
