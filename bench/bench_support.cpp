@@ -42,6 +42,35 @@ vcalc::Memory filled_memory() {
 
 std::size_t filled_memory_bytes() { return kVariables * kVariableBytes; }
 
+namespace {
+std::string folder_of(int v) { return v % 4 == 0 ? "" : "dir" + std::to_string(v % 4) + "\\"; }
+}  // namespace
+
+vcalc::Memory many_variables() {
+  vcalc::Memory memory;
+  for (int v = 0; v < 240; ++v) {
+    memory.store(vcalc::make_variable(folder_of(v) + "v" + std::to_string(v), vcalc::type::kString,
+                                      {0x00, uint8_t('a' + v % 26), 0x00, vcalc::tag::kString}));
+  }
+  return memory;
+}
+
+vcalc::Memory many_programs(int count) {
+  vcalc::Memory memory;
+  for (int v = 0; v < count; ++v) {
+    std::vector<uint8_t> content(18, uint8_t(v));
+    content.back() = vcalc::tag::kProgram;
+    memory.store(vcalc::make_variable(folder_of(v) + "p" + std::to_string(v), vcalc::type::kProgram, content));
+  }
+  return memory;
+}
+
+std::vector<std::string> paths_of(const vcalc::Memory& memory) {
+  std::vector<std::string> paths;
+  for (const vcalc::Variable& v : memory.variables()) paths.push_back(v.path());
+  return paths;
+}
+
 double seconds_now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

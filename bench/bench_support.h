@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vcalc/memory.h"
 
@@ -20,6 +21,12 @@ inline const char* verdict(bool met) { return met ? "ok" : "MISS"; }
 // empty memory of the calculator's usual size.
 vcalc::Memory filled_memory();
 std::size_t filled_memory_bytes();
+// A directory of many entries: 240 small strings in four folders.
+vcalc::Memory many_variables();
+// `count` programs of 20 bytes in four folders: many small exchanges.
+vcalc::Memory many_programs(int count);
+// The paths of a memory's variables, "folder\name", in its order.
+std::vector<std::string> paths_of(const vcalc::Memory& memory);
 
 // How long pause_passes(passes) takes now, in seconds: the mean over runs
 // filling about `window_seconds`.

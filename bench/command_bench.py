@@ -48,9 +48,9 @@ class Bench:
         self.reference = os.path.join(build, "bench", "calcwire-bench-reference")
         self.dir = directory
 
-    def calculator(self, memory, record=None, cable=None):
+    def calculator(self, memory, record=None, cable=None, model="ti92"):
         """memory: "samples", "empty" or a file of variables it starts with alone."""
-        options = ["--listen-ms", "20"]
+        options = ["--listen-ms", "20", "--model", model]
         if memory != "samples":
             options += ["--empty"] + ([] if memory == "empty" else ["--load", memory])
         return calcwire_testing.Calculator(self.vcalc, *options, vti=cable is None, cable=cable, record=record)
@@ -192,6 +192,45 @@ def get_all(bench):
                MANY, wire_bytes, wire_bytes / wall / 1000), "-")
 
 
+# --- ls of each model, with --model auto and with the model named -----------
+
+TICK_MS = 1000 / 18.2
+WAIT_SLACK_MS = 20  # the naps between looks at the port, the TI-92's ready check, a loaded machine
+ONE_EXCHANGE_MS = 10
+
+
+def asked(build, option):
+    """What calcwire-bench-models says: the models, the probe's ticks."""
+    program = os.path.join(build, "bench", "calcwire-bench-models")
+    return subprocess.run([program, option], stdout=subprocess.PIPE, text=True, check=True).stdout.split()
+
+
+def ls_of_each_model(bench, build):
+    """ls as a user runs it on each model's calculator: with auto (the probe,
+    the family's ready check first) against the model named, alternated. A
+    family model costs the same one ready check either way; a TI-92 named
+    gets none, with auto it waits out the family's unanswered one."""
+    ticks = int(asked(build, "--probe-ticks")[0])
+    for model in asked(build, "--models"):
+        auto, named = [], []
+        for _ in range(RUNS):
+            for times, option in ((auto, "auto"), (named, model)):
+                with bench.calculator("samples", model=model):
+                    times.append(bench.timed(bench.command(["ls", "--model", option]))[0] * 1000)
+        auto, named = median(auto), median(named)
+        what = "ls on vti:1 against calcwire-vcalc --model %s, --model auto, wall" % model
+        if model == "ti92":
+            shortest, longest = (ticks - 1) * TICK_MS, ticks * TICK_MS + WAIT_SLACK_MS
+            figure(what, auto, "ms", "the probe's wait (auto - named: %.1f ms) in %.1f to %.1f ms "
+                   "(--model ti92, no ready check: %.1f ms; median of %d)" % (
+                       auto - named, shortest, longest, named, RUNS),
+                   "ok" if shortest < auto - named <= longest else "MISS")
+        else:
+            figure(what, auto, "ms", "<= --model %s + %d ms, the same one ready check (--model %s: %.1f ms; "
+                   "median of %d)" % (model, ONE_EXCHANGE_MS, model, named, RUNS),
+                   "ok" if auto <= named + ONE_EXCHANGE_MS else "MISS")
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="calcwire-bench-commands-") as directory:
@@ -223,6 +262,7 @@ def main():
                "<= 10 ms (%s: %.1f ms; median of %d)" % (FLOOR, floor, FIRST_BYTE_RUNS),
                "ok" if ours <= 10 else "MISS")
         get_all(bench)
+        ls_of_each_model(bench, build)
     return 0
 
 

@@ -23,6 +23,7 @@
 #include "app/menu.h"
 #include "bench/bench_support.h"
 #include "bench/first_answer.h"
+#include "bench/model_transfers.h"
 #include "bench/vcalc_process.h"
 #include "bench/wire_clock.h"
 #include "app/getvar.h"
@@ -250,31 +251,13 @@ void cable_transfers(const std::string& cable, const Handshake& h) {
 
 // --- the silent dialogues ----------------------------------------------------
 
-// A directory of many entries: 240 small variables in four folders.
-vcalc::Memory many_variables() {
-  vcalc::Memory memory;
-  for (int v = 0; v < 240; ++v) {
-    const std::string folder = v % 4 == 0 ? "" : "dir" + std::to_string(v % 4) + "\\";
-    memory.store(vcalc::make_variable(folder + "v" + std::to_string(v), vcalc::type::kString,
-                                      {0x00, uint8_t('a' + v % 26), 0x00, vcalc::tag::kString}));
-  }
-  return memory;
-}
-
-std::vector<std::string> bench_names() {
-  const vcalc::Memory memory = bench::filled_memory();
-  std::vector<std::string> names;
-  for (const vcalc::Variable& v : memory.variables()) names.push_back(v.path());
-  return names;
-}
-
 // The directory of 240 variables, fetching every variable of the 64 KB memory
 // by name, then sending them all back to an empty memory without anyone at
 // its keys; each against the same limit as the job the user starts. Then the
 // backup of that memory and its restore, against the receive's and the
 // send's limits.
 void silent_dialogues(const Handshake& h, const std::string& where, const std::function<WireClock&(vcalc::Memory)>& plug) {
-  WireClock& lister = plug(many_variables());
+  WireClock& lister = plug(bench::many_variables());
   SilentDirectory directory;
   lister.reset();
   if (!silent_list(directory).ok() || directory.variables.size() != 240)
@@ -283,7 +266,7 @@ void silent_dialogues(const Handshake& h, const std::string& where, const std::f
 
   WireClock& giver = plug(bench::filled_memory());
   giver.reset();
-  if (!silent_get(bench_names(), "SILENT.92@", "benchmark").ok())
+  if (!silent_get(bench::paths_of(bench::filled_memory()), "SILENT.92@", "benchmark").ok())
     std::fprintf(stderr, "the silent fetch did not complete\n");
   report_transfer("silent fetch of 64 KB by name, " + where, giver, h.receive);
 
@@ -349,6 +332,41 @@ void silent_on_cable(const std::string& cable, const Handshake& h) {
   });
   if (running) stop_vcalc(*running);
   unlink("LOAD.92@");
+}
+
+// Each model of the family against calcwire-vcalc --model M on the cable:
+// the table's transfers (bench/model_transfers.h), each against the limit of
+// the job the user starts.
+double limit_of(const Handshake& h, bench::Limit limit) {
+  switch (limit) {
+    case bench::Limit::receive: return h.receive;
+    case bench::Limit::send: return h.send;
+    case bench::Limit::mean: break;
+  }
+  return (h.send + h.receive) / 2;
+}
+
+void family_on_cable(const std::string& cable, const Handshake& h) {
+  for (CalculatorModel model : bench::family_models()) {
+    for (const bench::ModelTransfer& transfer : bench::model_transfers(model)) {
+      std::vector<std::string> options{"--model", link_facts(model).key};
+      options.insert(options.end(), transfer.calculator.begin(), transfer.calculator.end());
+      Vcalc calculator = start_vcalc(cable, options);
+      forget_abandoned_exchange();
+      WireClock& clock = attach_cable(cable);
+      clock.reset();
+      const bool done = transfer.dialogue();
+      platform::attach_lpt(0, nullptr);
+      stop_vcalc(calculator);
+      speak_to(CalculatorModel::ti92);
+      const std::string what = transfer.what + ", cable to calcwire-vcalc --model " + link_facts(model).key;
+      if (done) {
+        report_transfer(what, clock, limit_of(h, transfer.limit));
+      } else {
+        figure(what, 0, "x limit", "did not complete", "MISS");
+      }
+    }
+  }
 }
 
 // --- the cable on a loaded machine -------------------------------------------
@@ -609,10 +627,12 @@ void idle_figures(const std::string& cable) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --no-idle leaves the waits out; --only-idle, --loaded-cable and
-  // --only-silent (the handshakes and the silent dialogues) run nothing else.
+  // --no-idle leaves the waits out; --only-idle, --loaded-cable,
+  // --only-silent (the handshakes and the silent dialogues) and --only-family
+  // (the cable's handshake and the family's transfers on it) run nothing else.
   bool quick = argc > 1 && std::string(argv[1]) == "--no-idle";
   bool only_silent = argc > 1 && std::string(argv[1]) == "--only-silent";
+  bool only_family = argc > 1 && std::string(argv[1]) == "--only-family";
   bool only_idle = argc > 1 && std::string(argv[1]) == "--only-idle";
   bool loaded_only = argc > 1 && std::string(argv[1]) == "--loaded-cable";
   platform::boot();
@@ -623,6 +643,10 @@ int main(int argc, char** argv) {
   calibration_runs();
   if (loaded_only) {
     loaded_cable(cable);
+    return 0;
+  }
+  if (only_family) {
+    family_on_cable(cable, cable_handshake(cable));
     return 0;
   }
   if (!only_idle) {
@@ -636,6 +660,7 @@ int main(int argc, char** argv) {
     figure("handshake a bit, cable (totaltime 0)", (over_cable.send + over_cable.receive) / 2 * 1e6, "us", "", "-");
     if (!only_silent) cable_transfers(cable, over_cable);
     silent_on_cable(cable, over_cable);
+    family_on_cable(cable, over_cable);
     if (!only_silent) loaded_cable(cable);
   }
   if (!quick && !only_silent) idle_figures(cable);

@@ -59,6 +59,16 @@ def virtual_link(build):
         figures_of(["unshare", "-i", program, job])
 
 
+def models_on_virtual_link(build):
+    """Each model of the family's transfers on the virtual link beside the
+    library's floor, then the probe that tells the model (model_bench.cpp)."""
+    program = os.path.join(build, "bench", "calcwire-bench-models")
+    models = subprocess.run([program, "--family"], stdout=subprocess.PIPE, text=True, check=True).stdout.split()
+    for model in models:
+        figures_of(["unshare", "-i", program, "vti", model])
+    figures_of(["unshare", "-i", program, "probe"])
+
+
 def commands_on_virtual_link(build):
     """The commands as a user runs them beside the library's floor
     (command_bench.py)."""
@@ -274,10 +284,11 @@ def main():
     build = os.path.abspath(sys.argv[1])
     when = time.strftime("%Y-%m-%d %H:%M")
     where = machine()
-    print("running the benchmarks (about five minutes) ...", file=sys.stderr, flush=True)
+    print("running the benchmarks (about seven minutes) ...", file=sys.stderr, flush=True)
     run_link_bench(build)
     if vti_available():
         virtual_link(build)
+        models_on_virtual_link(build)
         commands_on_virtual_link(build)
     else:
         print("unshare -i is refused here: the virtual link's figures are left out", file=sys.stderr)

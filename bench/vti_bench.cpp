@@ -22,6 +22,7 @@
 #include "base/read_file.h"
 #include "bench/bench_support.h"
 #include "bench/byte_clock.h"
+#include "bench/floor_job.h"
 #include "bench/vcalc_process.h"
 #include "bench/wire_clock.h"
 #include "app/getvar.h"
@@ -45,11 +46,13 @@
 
 namespace {
 
+using bench::attach;
+using bench::attach_vti;
+using bench::fail;
 using bench::figure;
-
-constexpr double kStartLimitSeconds = 60;
-constexpr const char* kVtiPort = "vti:1";
-constexpr const char* kListenMs = "20";
+using bench::FloorJob;
+using bench::kListenMs;
+using bench::kStartLimitSeconds;
 
 struct Job {
   const char* name;  // on the command line
@@ -65,19 +68,9 @@ constexpr Job kJobs[] = {
     {"send-samples", "send the samples", true, true},
 };
 
-[[noreturn]] void fail(const std::string& why) {
-  std::fprintf(stderr, "calcwire-bench-vti: %s\n", why.c_str());
-  std::exit(1);
-}
-
 std::vector<uint8_t> read_all(const std::string& name) {
   auto read = base::read_file(name);
   return read ? std::move(read).value() : std::vector<uint8_t>{};
-}
-
-void attach(std::unique_ptr<platform::lpt::Device> device) {
-  platform::attach_lpt(0, std::move(device));
-  lpt_out = platform::kLptBases[0];
 }
 
 // Every wait for a key is answered with Enter: the user goes straight on.
@@ -162,17 +155,6 @@ Measured over_two_wires(const Job& job, const std::string& file) {
   return {timed.timed_seconds() > 0 ? bytes / timed.timed_seconds() : 0, uint64_t(bytes + 0.5), timed.pause_seconds()};
 }
 
-// The PC's end of the virtual link behind LPT1, timed.
-bench::ByteClock& attach_vti() {
-  std::string error;
-  auto device = ports::open_device(kVtiPort, error);
-  if (!device) fail(error);
-  auto clock = std::make_unique<bench::ByteClock>(std::move(device));
-  bench::ByteClock& ref = *clock;
-  attach(std::move(clock));
-  return ref;
-}
-
 Measured over_vti(const Job& job, const std::string& file) {
   const pid_t vcalc = bench::spawn_vcalc(CALCWIRE_VCALC_PATH, vcalc_args(job, file, {"--vti", "2"}));
   if (!bench::await_send_key(vcalc, kStartLimitSeconds)) fail("calcwire-vcalc --vti 2 did not start");
@@ -208,88 +190,10 @@ void throughput(const Job& job) {
 
 // --- against the library's floor --------------------------------------------
 
-// A silent dialogue on the virtual link, in-process as calcwire runs it,
-// beside the library's floor (calcwire-bench-reference, our own client on
-// libticables2) replaying the same packets against a fresh calcwire-vcalc
-// started alike: bytes a second from the PC's first byte to the last byte,
-// the median of kFloorRounds ratios.
-constexpr int kFloorRounds = 5;
-
-struct Rate {
-  double bytes_per_second = 0;
-  uint64_t bytes = 0;
-};
-
-struct FloorJob {
-  const char* what;                    // in the figures
-  std::vector<std::string> calculator;  // calcwire-vcalc's options beside --vti 2
-  std::function<bool()> dialogue;       // calcwire's side, in-process; false when it failed
-};
-
-std::vector<std::string> vti_calculator(const FloorJob& job, const std::string& record) {
-  std::vector<std::string> args{"--vti", "2", "--listen-ms", kListenMs};
-  args.insert(args.end(), job.calculator.begin(), job.calculator.end());
-  if (!record.empty()) args.insert(args.end(), {"--record", record});
-  return args;
-}
-
-Rate ours_over_vti(const FloorJob& job, const std::string& record) {
-  const pid_t vcalc = bench::spawn_vcalc(CALCWIRE_VCALC_PATH, vti_calculator(job, record));
-  if (!bench::await_send_key(vcalc, kStartLimitSeconds)) fail("calcwire-vcalc --vti 2 did not start");
-  bench::ByteClock& clock = attach_vti();
-  forget_abandoned_exchange();
-  clock.reset();
-  const bool done = job.dialogue();
-  const Rate rate{clock.bytes_per_second(), clock.bytes()};
-  platform::attach_lpt(0, nullptr);
-  bench::stop_vcalc(vcalc);  // writes the record
-  if (!done) fail(std::string("the ") + job.what + " over the virtual link did not complete");
-  return rate;
-}
-
-Rate floor_over_vti(const FloorJob& job, const std::string& record) {
-  const pid_t vcalc = bench::spawn_vcalc(CALCWIRE_VCALC_PATH, vti_calculator(job, ""));
-  if (!bench::await_send_key(vcalc, kStartLimitSeconds)) fail("calcwire-vcalc --vti 2 did not start");
-  const std::string command = std::string(CALCWIRE_REFERENCE_PATH) + " replay " + record;
-  FILE* out = popen(command.c_str(), "r");
-  long long first = 0, last = 0;
-  unsigned long long bytes = 0;
-  const bool read = out && std::fscanf(out, "%lld %lld %llu", &first, &last, &bytes) == 3;
-  const bool done = out && pclose(out) == 0 && read;
-  bench::stop_vcalc(vcalc);
-  if (!done || last <= first) fail(std::string("the library-floor client's ") + job.what + " did not complete");
-  return {double(bytes) / (double(last - first) * 1e-9), bytes};
-}
-
-void against_the_floor(const FloorJob& job) {
-  std::vector<double> ratios;
-  Rate ours, floor;
-  const std::string record = "job.record";
-  for (int round = 0; round < kFloorRounds; ++round) {
-    ours = ours_over_vti(job, record);
-    floor = floor_over_vti(job, record);
-    if (ours.bytes != floor.bytes)
-      fail("the library-floor client moved " + std::to_string(floor.bytes) + " bytes, the " + job.what + " " +
-           std::to_string(ours.bytes));
-    ratios.push_back(ours.bytes_per_second / floor.bytes_per_second);
-  }
-  std::sort(ratios.begin(), ratios.end());
-  const double ratio = ratios[ratios.size() / 2];
-  char what[160];
-  char target[200];
-  std::snprintf(what, sizeof what, "%s on a byte cable (vti:1), rate against the library's", job.what);
-  std::snprintf(target, sizeof target,
-                ">= 0.9 x the library-floor client's (ours, straight on libticables2: %.0f KB/s; %llu bytes; median of %d)",
-                floor.bytes_per_second / 1000, (unsigned long long)floor.bytes, kFloorRounds);
-  figure(what, ratio, "x", target, bench::verdict(ratio >= 0.9));
-  std::snprintf(what, sizeof what, "%s on a byte cable (vti:1), first byte to last", job.what);
-  std::snprintf(target, sizeof target, "(last round; the library-floor client: %.1f ms)",
-                double(floor.bytes) / floor.bytes_per_second * 1000);
-  figure(what, double(ours.bytes) / ours.bytes_per_second * 1000, "ms", target, "-");
-}
-
+// A screen copy, a backup and a restore beside the library's floor
+// (bench/floor_job.h).
 void screen_copy() {
-  against_the_floor({"screen copy", {}, [] {
+  bench::against_the_floor({"screen copy", {}, [] {
                        std::vector<uint8_t> display(kDisplayBytes);
                        const ScreenFetch fetched = fetch_screen(
                            std::span<uint8_t, kDisplayBytes>(display.data(), kDisplayBytes), report::nobody());
@@ -302,18 +206,18 @@ void screen_copy() {
 void backup_and_restore() {
   make_group_file(kJobs[0], "BENCH.92@");
   BackupResult backup;
-  against_the_floor({"backup of the 64 KB memory", {"--empty", "--load", "BENCH.92@"}, [&] {
+  bench::against_the_floor({"backup of the 64 KB memory", {"--empty", "--load", "BENCH.92@"}, [&] {
                        backup = silent_backup();
                        return backup.ok();
                      }});
   const FloorJob restore{"restore of that backup", {"--empty"}, [&] { return silent_restore(backup.backup).ok(); }};
   // Once, untimed: the restored memory's own backup is the image restored.
-  ours_over_vti({restore.what, restore.calculator, [&] {
+  bench::ours_over_vti({restore.what, restore.calculator, [&] {
                    const BackupResult again = restore.dialogue() ? silent_backup() : BackupResult{};
                    return again.ok() && again.backup.image == backup.backup.image;
                  }},
                 "");
-  against_the_floor(restore);
+  bench::against_the_floor(restore);
 }
 
 // --- waiting ------------------------------------------------------------------

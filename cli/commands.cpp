@@ -32,11 +32,15 @@ const std::vector<Command>& commands() {
          "calcwire convert backup.92@ -o backup.92g", convert_command},
         {"ls", "", "list the calculator's folders, variables and free memory, silently",
          "  a table of folder, name, type and size, then the free memory, on standard\n"
-         "  output; nobody need be at the calculator's keys\n",
+         "  output; nobody need be at the calculator's keys. A TI-92 Plus, Voyage 200,\n"
+         "  TI-89 or Titanium marks rows locked or archived, lists its flash\n"
+         "  applications (folder -) and tells no free memory\n",
          {flag_row("--json",
                    "one JSON object instead: {\"free\": N, \"folders\": [...],\n"
                    "\"variables\": [{\"folder\", \"name\", \"type\", \"type_name\",\n"
-                   "\"size\"}, ...]}; names in UTF-8, control bytes as \\u00XX",
+                   "\"size\"}, ...]}; names in UTF-8, control bytes as \\u00XX;\n"
+                   "the family's: \"free\": null, \"archived\" and \"locked\"\n"
+                   "in each variable, \"applications\": [{\"name\", \"size\"}]",
                    &Options::json),
           port_row(), model_row()},
          "calcwire ls --json", ls_command},

@@ -21,6 +21,7 @@
 #include "files/ti_file.h"
 #include "files/ti_types.h"
 #include "link/model.h"
+#include "link/listing_facts.h"
 #include "link/silent.h"
 
 namespace cli {
@@ -93,24 +94,39 @@ bool is_directory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The marks of a variable the family keeps locked or in its archive.
+std::string marks_of(const SilentVariable& variable) {
+  if (variable.archived) return "  archived";
+  if (variable.locked) return "  locked";
+  return "";
+}
+
 void print_table(const SilentDirectory& directory) {
   std::printf("calculator: %s\n", linked_model().c_str());
   std::printf("%-9s %-9s %-11s %8s\n", "FOLDER", "NAME", "TYPE", "SIZE");
   for (const SilentVariable& variable : directory.variables) {
-    std::printf("%-9s %-9s %-11s %8lu\n", shown_name(variable.folder).c_str(), shown_name(variable.name).c_str(),
-                type_name(variable.type).c_str(), static_cast<unsigned long>(variable.size));
+    std::printf("%-9s %-9s %-11s %8lu%s\n", shown_name(variable.folder).c_str(), shown_name(variable.name).c_str(),
+                type_name(variable.type).c_str(), static_cast<unsigned long>(variable.size), marks_of(variable).c_str());
+  }
+  for (const SilentApplication& application : directory.applications) {
+    std::printf("%-9s %-9s %-11s %8lu\n", "-", shown_name(application.name).c_str(),
+                type_name(kApplicationType).c_str(), static_cast<unsigned long>(application.size));
   }
   for (const std::string& folder : directory.folders) {
     bool empty = true;
     for (const SilentVariable& variable : directory.variables) empty = empty && variable.folder != folder;
     if (empty) std::printf("%-9s (empty)\n", shown_name(folder).c_str());
   }
-  std::printf("free memory: %lu bytes\n", static_cast<unsigned long>(directory.free_bytes));
+  if (directory.free_told) {
+    std::printf("free memory: %lu bytes\n", static_cast<unsigned long>(directory.free_bytes));
+  } else {
+    std::printf("free memory: not told by the calculator\n");
+  }
 }
 
 void print_json(const SilentDirectory& directory) {
   std::string text = "{\"model\": " + json_string(linked_model()) + ", \"free\": " +
-                     std::to_string(directory.free_bytes) + ", \"folders\": [";
+                     (directory.free_told ? std::to_string(directory.free_bytes) : "null") + ", \"folders\": [";
   for (std::size_t i = 0; i < directory.folders.size(); ++i) {
     text += (i ? ", " : "") + json_string(directory.folders[i]);
   }
@@ -119,7 +135,23 @@ void print_json(const SilentDirectory& directory) {
     const SilentVariable& v = directory.variables[i];
     text += std::string(i ? ", " : "") + "{\"folder\": " + json_string(v.folder) + ", \"name\": " +
             json_string(v.name) + ", \"type\": " + std::to_string(v.type) + ", \"type_name\": " +
-            json_string(type_name(v.type)) + ", \"size\": " + std::to_string(v.size) + "}";
+            json_string(type_name(v.type)) + ", \"size\": " + std::to_string(v.size);
+    if (directory.attributes_told) {
+      text += std::string(", \"archived\": ") + (v.archived ? "true" : "false") + ", \"locked\": " +
+              (v.locked ? "true" : "false");
+    }
+    text += "}";
+  }
+  text += "]";
+  // A TI-92 lists neither attributes nor flash applications.
+  if (!directory.attributes_told) {
+    std::printf("%s}\n", text.c_str());
+    return;
+  }
+  text += ", \"applications\": [";
+  for (std::size_t i = 0; i < directory.applications.size(); ++i) {
+    const SilentApplication& a = directory.applications[i];
+    text += std::string(i ? ", " : "") + "{\"name\": " + json_string(a.name) + ", \"size\": " + std::to_string(a.size) + "}";
   }
   std::printf("%s]}\n", text.c_str());
 }

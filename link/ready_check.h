@@ -10,8 +10,11 @@
 #include "link/model.h"
 
 // How long a ready check waits for the start of an answer before one under
-// the other ID goes: a calculator answers one at once. About half a second.
-inline constexpr uint16_t kFamilyProbeTicks = 9;
+// the other ID goes, in BIOS ticks of 1/18.2 s: the wait ends at the fifth
+// change of the tick count, more than 219.8 ms and at most 274.7 ms after it
+// began. A calculator answers within milliseconds (PedroM in 3 to 70 ms on a
+// loaded machine); one that missed the wait would meet the TI-92's packet.
+inline constexpr uint16_t kFamilyProbeTicks = 5;
 
 // Sends a ready check as `model`'s PC. When nothing has begun to answer it
 // within kFamilyProbeTicks, the calculator may be of the other kind: one

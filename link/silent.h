@@ -49,15 +49,27 @@ struct SilentVariable {
   std::string name;
   uint8_t type = 0;
   uint32_t size = 0;  // L: its bytes in a data packet, size word included
+  // As the TI-89/92 Plus family lists them; a TI-92 has neither.
+  bool locked = false;
+  bool archived = false;
 
   // "folder\name", as the calculator names it from any folder.
   std::string path() const { return folder + "\\" + name; }
 };
 
+// A flash application, as the TI-89/92 Plus family lists it.
+struct SilentApplication {
+  std::string name;
+  uint32_t size = 0;
+};
+
 struct SilentDirectory {
   uint32_t free_bytes = 0;
+  bool free_told = true;  // the family's listing tells no free memory: free_bytes is then 0
+  bool attributes_told = false;  // the family's listing tells locked and archived
   std::vector<std::string> folders;  // in the calculator's order, each once
   std::vector<SilentVariable> variables;  // behind their folders, in the calculator's order
+  std::vector<SilentApplication> applications;  // where the calculator lists them, each once
 
   // The variable of a name given with or without its folder, compared as the
   // calculator compares names (X is x); nullptr when none.
@@ -76,9 +88,11 @@ inline constexpr const char* kSilentCurrentFolder = files::kDefaultFolder;
 // "folder\name" for a name given with or without its folder.
 std::string silent_path(const std::string& name);
 
-// Reads the calculator's directory into `directory` (emptied first). Its
-// packets' bytes are reported without a total. A listing that goes on past
-// kSilentMostEntries entries is refused (kLink) at the first entry too many.
+// Reads the calculator's directory into `directory` (emptied first), as the
+// model spoken to lists it (link/listing_facts.h). Its packets' bytes are
+// reported without a total. A listing that goes on past kSilentMostEntries
+// entries is refused (kLink) at the first entry too many; so is an entry cut
+// short or with an attribute no model sends.
 SilentResult silent_list(SilentDirectory& directory, report::Listener& listener = report::nobody());
 
 // Fetches the variables named, each "folder\name" or a name in the current
@@ -97,7 +111,7 @@ SilentResult silent_get(const std::vector<std::string>& names, const char* filen
 // ("x" and "main\x"), makes it refuse the whole send before the link is
 // used. Then it lists the directory: unless `force`, a variable of the same
 // name already on the calculator makes it refuse the whole send, and so does
-// a send the listed free memory cannot hold (each variable taking its bytes
+// a send the listed free memory cannot hold (where the listing tells it) (each variable taking its bytes
 // and a table entry, files/constants.h), both before any byte of a variable
 // moves. What of the file cannot be sent is told as skipped and counted in
 // `left_out`; the rest goes.

@@ -140,8 +140,8 @@ bool read_past_acks(Reply& reply) {
 
 bool read_ack(Reply& reply) { return read(reply) && reply.command() == CMD_ACK; }
 
-bool send_header(uint8_t command, uint32_t length, uint8_t type, const std::string& name) {
-  std::vector<uint8_t> data = encode_variable_header(VariableHeader{length, type, name}, spoken_to());
+bool send_header(uint8_t command, uint32_t length, uint8_t type, const std::string& name, HeaderEnd end) {
+  std::vector<uint8_t> data = encode_variable_header(VariableHeader{length, type, name}, spoken_to(), end);
   uint16_t sum = 0;
   for (uint8_t byte : data) sum = uint16_t(sum + byte);
   tPacket packet{spoken_to().pc_id, command, uint16_t(data.size()), data.data(), sum};

@@ -85,7 +85,8 @@ bool read_ack(Reply& reply);
 
 // Sends a packet with a header's data as the model spoken to lays it out.
 // False after ESC.
-bool send_header(uint8_t command, uint32_t length, uint8_t type, const std::string& name);
+bool send_header(uint8_t command, uint32_t length, uint8_t type, const std::string& name,
+                 HeaderEnd end = HeaderEnd::padded);
 // Sends ACK or CTS; false after ESC.
 bool send_short(uint8_t command);
 

@@ -161,7 +161,8 @@ SilentResult check(Telling& telling, const SilentDirectory& directory, const std
                                                             " already on the calculator: not replaced without force"};
     return result;
   }
-  if (most_taken > int64_t(directory.free_bytes)) {
+  // A calculator whose listing tells no free memory refuses what it cannot hold itself.
+  if (directory.free_told && most_taken > int64_t(directory.free_bytes)) {
     char message[128];
     std::snprintf(message, sizeof message, "not enough free memory on the calculator: %lld bytes needed, %lu free",
                   static_cast<long long>(most_taken), static_cast<unsigned long>(directory.free_bytes));

@@ -8,9 +8,11 @@ base::Error hostile(const std::string& why) { return base::Error{base::ErrorKind
 
 }  // namespace
 
-std::vector<uint8_t> encode_variable_header(const VariableHeader& header, const ModelLinkFacts& model) {
+std::vector<uint8_t> encode_variable_header(const VariableHeader& header, const ModelLinkFacts& model,
+                                            HeaderEnd end) {
   const std::size_t n = header.name.size() < kHeaderNameMax ? header.name.size() : kHeaderNameMax;
-  std::vector<uint8_t> data(kFields + n + model.header_tail, 0);
+  const std::size_t tail = end == HeaderEnd::padded ? model.header_tail : 0;
+  std::vector<uint8_t> data(kFields + n + tail, 0);
   for (std::size_t i = 0; i < 4; ++i) data[i] = uint8_t(header.length >> (8 * i));
   data[4] = header.type;
   data[5] = uint8_t(n);

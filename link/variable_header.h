@@ -23,8 +23,14 @@ struct VariableHeader {
 // The longest name a header can carry: its length is one byte.
 inline constexpr std::size_t kHeaderNameMax = 255;
 
+// Whether a header the PC sends carries the family's byte after the name:
+// its requests and offers of a variable do; its request of a listing goes
+// without, as the guide shows it.
+enum class HeaderEnd : uint8_t { padded, standard };
+
 // The data bytes of `header` for a packet to `model` (a longer name cut to kHeaderNameMax).
-std::vector<uint8_t> encode_variable_header(const VariableHeader& header, const ModelLinkFacts& model);
+std::vector<uint8_t> encode_variable_header(const VariableHeader& header, const ModelLinkFacts& model,
+                                            HeaderEnd end = HeaderEnd::padded);
 
 // The header in a packet's data from `model`, every length checked against
 // what came: kLink with one line for data too short for the fields, a name

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "vcalc/packet.h"
+
 namespace vcalc {
 
 namespace {
@@ -11,11 +13,11 @@ constexpr std::size_t kKb = 1024;
 // The TI-92's room as the samples always had it; the later models keep
 // about 188 KB of RAM for variables, and have an archive.
 constexpr std::array<Model, 5> kModels{{
-    {"ti92", "TI-92", 0x09, 0x89, 240, 128, Memory::kCapacity, false, 0},
-    {"ti92p", "TI-92 Plus", 0x08, 0x88, 240, 128, 188 * kKb, true, 1},
-    {"v200", "Voyage 200", 0x08, 0x88, 240, 128, 188 * kKb, true, 1},
-    {"ti89", "TI-89", 0x08, 0x98, 160, 100, 188 * kKb, true, 1},
-    {"ti89t", "TI-89 Titanium", 0x08, 0x98, 160, 100, 188 * kKb, true, 1},
+    {"ti92", "TI-92", 0x09, 0x89, 240, 128, Memory::kCapacity, false, kDirectoryRequest, 14, 0},
+    {"ti92p", "TI-92 Plus", 0x08, 0x88, 240, 128, 188 * kKb, true, kListingRequest, 14, 1},
+    {"v200", "Voyage 200", 0x08, 0x88, 240, 128, 188 * kKb, true, kListingRequest, 22, 1},
+    {"ti89", "TI-89", 0x08, 0x98, 160, 100, 188 * kKb, true, kListingRequest, 14, 1},
+    {"ti89t", "TI-89 Titanium", 0x08, 0x98, 160, 100, 188 * kKb, true, kListingRequest, 14, 1},
 }};
 
 // The variable types of the TI-92 (expression, list, matrix, data, text,

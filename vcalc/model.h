@@ -23,6 +23,10 @@ struct Model {
   int visible_height;
   std::size_t capacity;  // bytes of room for variables, empty
   bool archive;          // variables may be kept in its archive
+  // Its directory listing: the TI-92's in one pass (the request's type 0x19),
+  // or the family's by folder (0x1A), whose entries take `entry_bytes`.
+  uint8_t listing_type;
+  uint8_t entry_bytes;
   // The bytes its variable headers carry after the name: the TI-89/92 Plus
   // family's one (0 on what it sends), the TI-92's none.
   std::size_t header_tail;

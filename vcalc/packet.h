@@ -32,6 +32,12 @@ inline constexpr uint8_t kRts = 0xC9;  // the PC offers a variable without anyon
 // The type of a request for the directory, and of a folder's directory entry.
 inline constexpr uint8_t kDirectoryRequest = 0x19;
 inline constexpr uint8_t kFolderEntry = 0x1F;
+// The TI-89/92 Plus family's listing: its request's type, and the filters in
+// the top byte of the request's L: the folders, or the contents of the folder
+// the request names.
+inline constexpr uint8_t kListingRequest = 0x1A;
+inline constexpr uint8_t kListFolders = 0x1F;
+inline constexpr uint8_t kListFolderContents = 0x1B;
 
 // Whether data and a checksum can follow the head. The short commands never
 // carry any, whatever their length field holds (the PC's end of transmission

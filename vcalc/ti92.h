@@ -15,9 +15,11 @@
 //    archived variable); checks the data's checksum; stores the variable,
 //    replacing one of the same name.
 //  - A ready check gets an acknowledgement, a screen request the display.
-//  - Silent requests, with nobody at the keys: the directory (a header whose
-//    L is the free memory, then one data packet per folder or variable entry,
-//    CONT between them and EOT after the last), a variable the PC names
+//  - Silent requests, with nobody at the keys: the directory (a TI-92's: a
+//    header whose L is the free memory, then one data packet per folder or
+//    variable entry, CONT between them and EOT after the last; the family's:
+//    its folders, or one folder's entries led by the folder itself, many to
+//    a data packet, the header's L their bytes), a variable the PC names
 //    (its header and data, then EOT; the refusal of a full memory when there
 //    is no such variable), and a variable the PC offers (as one it sends).
 //  - Its backup (the request "main\backup"): the image of its memory in 1 KB
@@ -122,6 +124,8 @@ class Ti92 final : public Behaviour {
   Task<void> send_screen(PacketLink& link);
   Task<void> on_request(PacketLink& link, const Packet& packet);
   Task<void> send_directory(PacketLink& link);
+  // The family's listing: its folders, or (`contents`) the entries of `folder`.
+  Task<void> send_listing(PacketLink& link, bool contents, std::string folder);
   Task<void> send_requested(PacketLink& link, const std::string& name);
   Task<void> send_all(PacketLink& link);
   Task<void> send_backup(PacketLink& link);

@@ -86,8 +86,15 @@ Task<void> Ti92::on_request(PacketLink& link, const Packet& packet) {
   const bool complete = header.has_value();
   const uint8_t type = complete ? header->type : 0;
   co_await link.send_short(command::kAck);
-  if (complete && type == kDirectoryRequest) {
-    co_await send_directory(link);
+  // Each model answers only its own listing's request; the family takes the
+  // TI-92's for a request of a variable without a name.
+  if (complete && type == model_.listing_type) {
+    if (model_.listing_type == kDirectoryRequest) {
+      co_await send_directory(link);
+    } else {
+      const bool contents = uint8_t(header->length >> 24) == kListFolderContents;
+      co_await send_listing(link, contents, header->name);
+    }
     co_return;
   }
   const std::string name = complete ? header->name : std::string();

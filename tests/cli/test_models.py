@@ -94,6 +94,7 @@ class ModelsTest(calcwire_testing.DirectoryTest):
         self.assertEqual(listing["model"], NAMES[model])
         folders = {"main", "work"} | ({"tools"} if model != "ti92" else set())
         self.assertEqual(set(listing["folders"]), folders)
+        self.one_listing(model, table.stdout, listing)
 
         # a variable fetched from it is the same file as from a TI-92
         fetched = self.path(model + "-" + link + ".92s")
@@ -131,6 +132,28 @@ class ModelsTest(calcwire_testing.DirectoryTest):
         self.assertFalse(os.path.exists(wrong))
         if link != "virtual":
             self.assertEqual(self.calc.stop(), 0, self.calc.errors())
+
+    def one_listing(self, model, table, listing):
+        """The family's listing tells the attributes and no free memory; a
+        TI-92's tells its free memory and no attributes."""
+        rows = {tuple(line.split()[:2]): line.split()[2:] for line in table.splitlines()[2:-1]}
+        if model == "ti92":
+            self.assertGreater(listing["free"], 0)
+            self.assertEqual(table.splitlines()[-1], "free memory: %d bytes" % listing["free"])
+            self.assertNotIn("applications", listing)
+            for variable in listing["variables"]:
+                self.assertNotIn("archived", variable)
+            for row in rows.values():
+                self.assertEqual(len(row), 2, row)  # type and size, no mark
+            return
+        self.assertIsNone(listing["free"])
+        self.assertEqual(table.splitlines()[-1], "free memory: not told by the calculator")
+        self.assertEqual(listing["applications"], [])
+        marks = {(v["folder"], v["name"]): (v["archived"], v["locked"]) for v in listing["variables"]}
+        self.assertEqual(marks.pop(("tools", "keep")), (True, False))
+        self.assertEqual(set(marks.values()), {(False, False)})
+        self.assertEqual(rows[("tools", "keep")], ["program", "52", "archived"])
+        self.assertEqual(rows[("main", "hello")], ["string", "10"])
 
     def test_an_answer_under_an_id_no_model_sends_is_one_line(self):
         # The family's ready check taken, and acknowledged under 5A.

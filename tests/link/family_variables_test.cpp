@@ -44,6 +44,7 @@ struct CodecCase {
   CalculatorModel model;
   VariableHeader header;
   Bytes bytes;  // what encode writes for it
+  HeaderEnd end = HeaderEnd::padded;
 };
 
 void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.what; }
@@ -56,7 +57,9 @@ const std::vector<CodecCase> kCodecCases = {
     {"ATi89Request", CalculatorModel::ti89, {0, 0, "main\\x"}, Bytes{0, 0, 0, 0, 0, 6} + text("main\\x") + Bytes{0}},
     {"AVoyageOffer", CalculatorModel::v200, {0x01020304, kProgram, "w\\p"},
      Bytes{4, 3, 2, 1, kProgram, 3} + text("w\\p") + Bytes{0}},
-    {"ATitaniumDirectoryRequest", CalculatorModel::ti89t, {0, 0x1A, ""}, Bytes{0, 0, 0, 0, 0x1A, 0, 0}},
+    // A listing's request goes without it, as the guide shows it.
+    {"ATitaniumListingRequest", CalculatorModel::ti89t, {0x1F000000, 0x1A, ""}, Bytes{0, 0, 0, 0x1F, 0x1A, 0},
+     HeaderEnd::standard},
 };
 
 class VariableHeaderCodecTest : public ::testing::TestWithParam<CodecCase> {};
@@ -64,7 +67,7 @@ class VariableHeaderCodecTest : public ::testing::TestWithParam<CodecCase> {};
 TEST_P(VariableHeaderCodecTest, EachModelsHeaderIsWrittenAndReadBackAsItsModelLaysItOut) {
   const CodecCase& c = GetParam();
   const ModelLinkFacts& model = link_facts(c.model);
-  EXPECT_EQ(encode_variable_header(c.header, model), c.bytes);
+  EXPECT_EQ(encode_variable_header(c.header, model, c.end), c.bytes);
   const base::Result<VariableHeader> read = decode_variable_header(c.bytes, model);
   ASSERT_TRUE(read) << read.error().message;
   EXPECT_EQ(read->length, c.header.length);

@@ -83,11 +83,13 @@ TEST_P(ModelFoundTest, AutoTellsTheModelByTheIdOfTheAnswerAndNeverAddressesAFami
   EXPECT_EQ(calc.counters().foreign_packets, c.pc_id == 0x09 ? 1u : 0u);
   EXPECT_EQ(calc.counters().sendings, 0u) << "the probe's wait was taken for a receive";
 
-  // The dialogues then speak to it: its directory, its own memory's free room.
+  // The dialogues then speak to it: its directory, and a TI-92's own
+  // memory's free room (the family's listing tells none).
   SilentDirectory directory;
   const SilentResult listed = silent_list(directory);
   ASSERT_TRUE(listed.ok()) << listed.end.error().message;
-  EXPECT_EQ(directory.free_bytes, calc.memory().free_bytes());
+  EXPECT_EQ(directory.free_told, c.pc_id == 0x09);
+  EXPECT_EQ(directory.free_bytes, directory.free_told ? calc.memory().free_bytes() : 0u);
   EXPECT_EQ(directory.variables.size(), calc.memory().variables().size());
   EXPECT_EQ(calc.counters().foreign_packets, c.pc_id == 0x09 ? 1u : 0u);
 }
@@ -141,7 +143,7 @@ TEST_F(ModelTest, ACalculatorThatChangesItsModelMidExchangeEndsTheDialogueWithOn
   test::Port port;
   test::FakeCalculator& calc = port.fake();
   speak_to(CalculatorModel::ti89);
-  constexpr std::size_t kRequest = 4 + 6 + 1 + 2;  // a family's header naming nothing
+  constexpr std::size_t kRequest = 4 + 6 + 2;  // a header naming nothing
   calc.reply_after(kRequest, Bytes{0x98, CMD_ACK, 0, 0} +
                                  test::packet_bytes(0x88, CMD_VAR, test::header_data("", 1000, TYPE_DIRECTORY)));
   SilentDirectory directory;

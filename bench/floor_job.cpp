@@ -1,0 +1,101 @@
+#include "bench/floor_job.h"
+
+#include <errno.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/bench_support.h"
+#include "bench/vcalc_process.h"
+#include "link/wire.h"
+#include "platform/control.h"
+#include "platform/hardware.h"
+#include "ports/open_device.h"
+
+namespace bench {
+namespace {
+
+std::vector<std::string> vti_calculator(const FloorJob& job, const std::string& record) {
+  std::vector<std::string> args{"--vti", "2", "--listen-ms", kListenMs};
+  args.insert(args.end(), job.calculator.begin(), job.calculator.end());
+  if (!record.empty()) args.insert(args.end(), {"--record", record});
+  return args;
+}
+
+}  // namespace
+
+void fail(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+  std::exit(1);
+}
+
+void attach(std::unique_ptr<platform::lpt::Device> device) {
+  platform::attach_lpt(0, std::move(device));
+  lpt_out = platform::kLptBases[0];
+}
+
+ByteClock& attach_vti() {
+  std::string error;
+  auto device = ports::open_device(kVtiPort, error);
+  if (!device) fail(error);
+  auto clock = std::make_unique<ByteClock>(std::move(device));
+  ByteClock& ref = *clock;
+  attach(std::move(clock));
+  return ref;
+}
+
+Rate ours_over_vti(const FloorJob& job, const std::string& record) {
+  const pid_t vcalc = spawn_vcalc(CALCWIRE_VCALC_PATH, vti_calculator(job, record));
+  if (!await_send_key(vcalc, kStartLimitSeconds)) fail("calcwire-vcalc --vti 2 did not start");
+  ByteClock& clock = attach_vti();
+  forget_abandoned_exchange();
+  clock.reset();
+  const bool done = job.dialogue();
+  const Rate rate{clock.bytes_per_second(), clock.bytes()};
+  platform::attach_lpt(0, nullptr);
+  stop_vcalc(vcalc);  // writes the record
+  if (!done) fail("the " + job.what + " over the virtual link did not complete");
+  return rate;
+}
+
+Rate floor_over_vti(const FloorJob& job, const std::string& record) {
+  const pid_t vcalc = spawn_vcalc(CALCWIRE_VCALC_PATH, vti_calculator(job, ""));
+  if (!await_send_key(vcalc, kStartLimitSeconds)) fail("calcwire-vcalc --vti 2 did not start");
+  const std::string command = std::string(CALCWIRE_REFERENCE_PATH) + " replay " + record;
+  FILE* out = popen(command.c_str(), "r");
+  long long first = 0, last = 0;
+  unsigned long long bytes = 0;
+  const bool read = out && std::fscanf(out, "%lld %lld %llu", &first, &last, &bytes) == 3;
+  const bool done = out && pclose(out) == 0 && read;
+  stop_vcalc(vcalc);
+  if (!done || last <= first) fail("the library-floor client's " + job.what + " did not complete");
+  return {double(bytes) / (double(last - first) * 1e-9), bytes};
+}
+
+void against_the_floor(const FloorJob& job) {
+  std::vector<double> ratios;
+  Rate ours, floor;
+  const std::string record = "job.record";
+  for (int round = 0; round < kFloorRounds; ++round) {
+    ours = ours_over_vti(job, record);
+    floor = floor_over_vti(job, record);
+    if (ours.bytes != floor.bytes)
+      fail("the library-floor client moved " + std::to_string(floor.bytes) + " bytes, the " + job.what + " " +
+           std::to_string(ours.bytes));
+    ratios.push_back(ours.bytes_per_second / floor.bytes_per_second);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const double ratio = ratios[ratios.size() / 2];
+  char target[200];
+  std::snprintf(target, sizeof target,
+                ">= 0.9 x the library-floor client's (ours, straight on libticables2: %.0f KB/s; %llu bytes; median of %d)",
+                floor.bytes_per_second / 1000, (unsigned long long)floor.bytes, kFloorRounds);
+  figure(job.what + " on a byte cable (vti:1), rate against the library's", ratio, "x", target, verdict(ratio >= 0.9));
+  std::snprintf(target, sizeof target, "(last round; the library-floor client: %.1f ms)",
+                double(floor.bytes) / floor.bytes_per_second * 1000);
+  figure(job.what + " on a byte cable (vti:1), first byte to last", double(ours.bytes) / ours.bytes_per_second * 1000,
+         "ms", target, "-");
+}
+
+}  // namespace bench

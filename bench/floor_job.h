@@ -1,0 +1,57 @@
+// A dialogue on the virtual link (vti:1, against calcwire-vcalc --vti 2), run
+// in-process as calcwire runs it, beside the library's floor:
+// calcwire-bench-reference, our own client straight on libticables2,
+// replaying the very packets calcwire moved (recorded by calcwire-vcalc
+// --record) against a fresh calcwire-vcalc started alike. Run inside an IPC
+// namespace of its own (unshare -i): the link's shared memory has fixed keys.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/byte_clock.h"
+#include "platform/lpt/device.h"
+
+namespace bench {
+
+inline constexpr double kStartLimitSeconds = 60;
+inline constexpr const char* kVtiPort = "vti:1";
+inline constexpr const char* kListenMs = "20";
+
+[[noreturn]] void fail(const std::string& why);
+
+// `device` behind LPT1, the port the program's transfers use.
+void attach(std::unique_ptr<platform::lpt::Device> device);
+// The PC's end of the virtual link behind LPT1, timed.
+ByteClock& attach_vti();
+
+struct FloorJob {
+  std::string what;                     // in the figures
+  std::vector<std::string> calculator;  // calcwire-vcalc's options beside --vti 2
+  std::function<bool()> dialogue;       // calcwire's side, in-process; false when it failed
+};
+
+struct Rate {
+  double bytes_per_second = 0;
+  uint64_t bytes = 0;
+};
+
+// The job once in-process against a fresh calcwire-vcalc, which writes its
+// record of the wire to `record` (none when empty): bytes a second from the
+// PC's first byte to the last byte.
+Rate ours_over_vti(const FloorJob& job, const std::string& record);
+
+// The floor's replay of `record`, against a fresh calcwire-vcalc started as
+// for the job.
+Rate floor_over_vti(const FloorJob& job, const std::string& record);
+
+// Both, alternated kFloorRounds times; two figures: the median ratio of the
+// rates (target 0.9 x), and the last round's time on the link beside the
+// floor's.
+inline constexpr int kFloorRounds = 5;
+void against_the_floor(const FloorJob& job);
+
+}  // namespace bench
