@@ -18,6 +18,7 @@
 #include "files/file_names.h"
 #include "files/fetch_conversion.h"
 #include "files/groupfile.h"
+#include "files/ti_file.h"
 #include "files/ti_types.h"
 #include "link/groupfile_packets.h"
 #include "link/model.h"
@@ -110,6 +111,7 @@ class Fetch {
       : listed_(listed), target_model_(target_model), total_(planned_total(names, listed)), telling_(listener, total_) {}
 
   Telling& telling() { return telling_; }
+  const SilentDirectory* listed() const { return listed_; }
 
   // One variable's dialogue, its entry written to `out`; its L added to `bytes`.
   SilentResult fetch_one(const std::string& asked, std::FILE* out, uint64_t& bytes) {
@@ -228,8 +230,14 @@ SilentResult finish(Fetch& fetch, ReplacingFile& target, std::FILE* group, const
     std::fflush(group);
     std::rewind(group);
     conversion_said.clear();
+    const SilentDirectory* listed = fetch.listed();
+    const auto attribute_of = [listed](const std::string& folder, const std::string& name) -> uint8_t {
+      const SilentVariable* v = listed ? listed->find(folder + "\\" + name) : nullptr;
+      if (!v) return 0;
+      return uint8_t((v->locked ? files::kAttributeLocked : 0) | (v->archived ? files::kAttributeArchived : 0));
+    };
     if (!files::write_fetched_as_maker_file(filename, group, target.stream(), hear_conversion,
-                                             spoken_to().model)) {
+                                             spoken_to().model, attribute_of)) {
       return fetch.telling().failed(base::ErrorKind::kFormat, report::EventKind::file_failed, {},
                                     conversion_said.empty() ? "cannot write the file in its format" : conversion_said);
     }

@@ -146,6 +146,7 @@ struct FamilyFetch {
   const char* file;      // the target's extension
   std::string refusal;   // empty: done
   base::ErrorKind kind = base::ErrorKind::kLink;
+  bool archived = false;  // as listed: the file written keeps the mark
 };
 
 void PrintTo(const FamilyFetch& c, std::ostream* os) { *os << c.what; }
@@ -173,6 +174,10 @@ const std::vector<FamilyFetch> kFamilyFetches = {
      "the calculator's variable header runs 3 bytes past its name"},
     // A string means the same on the TI-92: its file takes it.
     {"IntoATi92File", CalculatorModel::ti89, header_of(kString), "92s", ""},
+    // The listing's archived mark goes into the file, which has a place for it.
+    {"AnArchivedVariable", CalculatorModel::ti89t, header_of(kString), "89s", "", base::ErrorKind::kLink, true},
+    {"AnArchivedVariableIntoAGroupFile", CalculatorModel::ti92p, header_of(kString), "9xg", "",
+     base::ErrorKind::kLink, true},
 };
 
 class FamilyFetchTest : public ::testing::TestWithParam<FamilyFetch> {
@@ -184,6 +189,7 @@ class FamilyFetchTest : public ::testing::TestWithParam<FamilyFetch> {
     speak_to(GetParam().model);
     listed.folders = {"main"};
     listed.variables = {{"main", "hello", kString, kHelloLength}};
+    listed.variables[0].archived = GetParam().archived;
   }
   void TearDown() override {
     speak_to(CalculatorModel::ti92);
@@ -226,6 +232,7 @@ TEST_P(FamilyFetchTest, TheFamilysRequestGoesAndItsAnswerIsReadWholeOrRefusedInO
   EXPECT_EQ(file.variables[0].type, kString);
   EXPECT_EQ(file.variables[0].bytes, hello());
   EXPECT_EQ(file.variables[0].name, "hello");
+  EXPECT_EQ(file.variables[0].attribute, c.archived ? files::kAttributeArchived : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FamilyFetchTest, ::testing::ValuesIn(kFamilyFetches),
