@@ -8,6 +8,8 @@
 
 #include "bench/bench_support.h"
 #include "bench/vcalc_process.h"
+#include "link/model.h"
+#include "link/ready_check.h"
 #include "link/wire.h"
 #include "platform/control.h"
 #include "platform/hardware.h"
@@ -22,6 +24,11 @@ std::vector<std::string> vti_calculator(const FloorJob& job, const std::string& 
   if (!record.empty()) args.insert(args.end(), {"--record", record});
   return args;
 }
+
+// A ready check once the job is done, answered: the calculator has then read
+// every byte the PC sent, so its record, written when it is stopped, holds
+// the whole job (it could lack the PC's last acknowledgement otherwise).
+bool calculator_took_all() { return check_model(spoken_to().model).ok(); }
 
 }  // namespace
 
@@ -51,7 +58,7 @@ Rate ours_over_vti(const FloorJob& job, const std::string& record) {
   ByteClock& clock = attach_vti();
   forget_abandoned_exchange();
   clock.reset();
-  const bool done = job.dialogue();
+  const bool done = job.dialogue() && calculator_took_all();
   const Rate rate{clock.bytes_per_second(), clock.bytes()};
   platform::attach_lpt(0, nullptr);
   stop_vcalc(vcalc);  // writes the record

@@ -40,8 +40,10 @@ struct Rate {
 };
 
 // The job once in-process against a fresh calcwire-vcalc, which writes its
-// record of the wire to `record` (none when empty): bytes a second from the
-// PC's first byte to the last byte.
+// record of the wire to `record` (none when empty), then a ready check that
+// the calculator answers once it has read all of it: bytes a second from the
+// PC's first byte to the last byte, that check's included (the floor replays
+// it too).
 Rate ours_over_vti(const FloorJob& job, const std::string& record);
 
 // The floor's replay of `record`, against a fresh calcwire-vcalc started as

@@ -64,11 +64,14 @@ int written_out() {
 std::unique_ptr<vcalc::Script> script_for(const vcalc_tool::Options& options, std::string& error) {
   auto script = std::make_unique<vcalc::Script>();
   if (options.echo) script->echo(vcalc::Script::kForever);
-  if (options.receive) script->receive(options.receive);
-  if (!options.send_file.empty()) {
-    auto bytes = base::read_file(options.send_file);
+  for (const vcalc_tool::Options::ScriptStep& step : options.script) {
+    if (step.send_file.empty()) {
+      script->receive(step.receive);
+      continue;
+    }
+    auto bytes = base::read_file(step.send_file);
     if (!bytes) {
-      error = "cannot read " + options.send_file;
+      error = "cannot read " + step.send_file;
       return nullptr;
     }
     script->send(std::move(bytes).value());

@@ -73,8 +73,9 @@ const char* const kUsage =
     "\n"
     "Byte scripts instead of the TI-92 (for wire tests):\n"
     "  --echo                 send every byte back\n"
-    "  --receive N            take N bytes (written to --out FILE, if given), then\n"
-    "  --send-bytes FILE      send the bytes of FILE\n"
+    "  --receive N            take N bytes (all taken written to --out FILE, if given)\n"
+    "  --send-bytes FILE      send the bytes of FILE; both repeatable, run in the\n"
+    "                         order given\n"
     "\n"
     "Recording (the TI-92 or a script):\n"
     "  --record FILE          on exit write every byte that crossed the wire to\n"
@@ -183,11 +184,13 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
       options.echo = true;
     } else if (arg == "--receive") {
       if (!count(n, 1ull << 40)) return std::nullopt;
-      options.receive = static_cast<std::size_t>(n);
+      options.script.push_back({static_cast<std::size_t>(n), {}});
     } else if (arg == "--out") {
       if (!value(options.out)) return std::nullopt;
     } else if (arg == "--send-bytes") {
-      if (!value(options.send_file)) return std::nullopt;
+      std::string file;
+      if (!value(file)) return std::nullopt;
+      options.script.push_back({0, file});
     } else {
       error = "unknown argument " + arg;
       return std::nullopt;
@@ -197,7 +200,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error, 
     error = options.vti ? "--vti takes no cable file" : "no cable file named";
     return std::nullopt;
   }
-  if (options.echo && (options.receive || !options.send_file.empty())) {
+  if (options.echo && !options.script.empty()) {
     error = "--echo goes alone";
     return std::nullopt;
   }

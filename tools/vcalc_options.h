@@ -28,13 +28,17 @@ struct Options {
   bool refuse_all = false;
   bool checksum_error = false;
 
-  // Byte scripts instead of the TI-92.
+  // Byte scripts instead of the TI-92: the steps in the order given, each
+  // taking `receive` bytes or sending the bytes of `send_file`.
+  struct ScriptStep {
+    std::size_t receive = 0;
+    std::string send_file;
+  };
   bool echo = false;
-  std::size_t receive = 0;
+  std::vector<ScriptStep> script;
   std::string out;
-  std::string send_file;
 
-  bool scripted() const { return echo || receive > 0 || !send_file.empty(); }
+  bool scripted() const { return echo || !script.empty(); }
 };
 
 extern const char* const kUsage;

@@ -2,9 +2,10 @@
 // link it answers with acknowledgements, one after another without end, and
 // takes and drops whatever the PC sends. Once the PC has taken more than any
 // buffer of the link holds, it says "the PC reads the flood" on standard
-// error. SIGTERM ends it.
+// error. SIGTERM ends it. Its packets carry a TI-92's machine ID, or the
+// one given in hex (98 a TI-89's).
 //
-//     flooding_calculator
+//     flooding_calculator [MACHINE]
 #include <signal.h>
 #include <unistd.h>
 
@@ -29,7 +30,7 @@ constexpr uint64_t kGivenBetweenTakes = 64;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   struct sigaction action {};
   action.sa_handler = on_termination;
   sigaction(SIGTERM, &action, nullptr);
@@ -40,7 +41,8 @@ int main() {
     return 2;
   }
   std::fprintf(stderr, "flooding_calculator: ready\n");
-  const uint8_t ack[4] = {0x89, 0x56, 0x00, 0x00};
+  const uint8_t machine = argc > 1 ? static_cast<uint8_t>(std::stoul(argv[1], nullptr, 16)) : 0x89;
+  const uint8_t ack[4] = {machine, 0x56, 0x00, 0x00};
   uint64_t given = 0;
   while (!stop.load()) {
     uint8_t dropped = 0;

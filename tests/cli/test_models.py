@@ -5,7 +5,9 @@ link. For each: --model auto tells the model (ls names it), ls, get and put
 of a TI-92 variable and put of a program in its own file, the screen shot's size, and a --model that is not the
 calculator's refused in one line; an answer under an ID no model sends ends
 in one line too; and after the probe, a TI-92 hears exactly the bytes it
-hears with --model ti92.
+hears with --model ti92. The family's listing as ls shows it: the locked
+and archived marks, no free memory; a TI-89 scripted byte for byte lists as
+the protocol guide shows, and its bad listings end in one line.
 
 The virtual link is System V shared memory with fixed keys: run this script
 in an IPC namespace of its own (unshare -i).
@@ -44,6 +46,11 @@ NAMES = {"ti92": "TI-92", "ti92p": "TI-92 Plus", "v200": "Voyage 200", "ti89": "
 LINKS = ("virtual", "cable", "vti")
 # the first two characters of each model's extensions
 PREFIXES = {"ti92": "92", "ti92p": "9x", "v200": "v2", "ti89": "89", "ti89t": "89"}
+
+
+def entry(name, type_, attribute=0, size=0):
+    """One entry of the family's listing: name, type, attribute, size."""
+    return name.ljust(8, b"\0") + bytes([type_, attribute]) + struct.pack("<I", size)
 
 
 def png_size(path):
@@ -154,6 +161,73 @@ class ModelsTest(calcwire_testing.DirectoryTest):
         self.assertEqual(set(marks.values()), {(False, False)})
         self.assertEqual(rows[("tools", "keep")], ["program", "52", "archived"])
         self.assertEqual(rows[("main", "hello")], ["string", "10"])
+
+    def scripted_ti89(self, link, main_packet, main_machine=0x98, folders=entry(b"main", 0x1F)):
+        """calcwire-vcalc playing, byte for byte, a TI-89 that answers the
+        ready check and lists `folders` (main) as the protocol guide shows,
+        then answers the request for main's entries with `main_packet` (the
+        entries behind the four zeros) under a header from `main_machine`."""
+        steps = []
+
+        def answer(after, data):
+            name = self.path("step-%d" % len(steps))
+            write_file(name, data)
+            steps.extend(["--receive", str(after), "--send-bytes", name])
+
+        def packet(machine, command, data):
+            return bytes([machine, command]) + struct.pack("<H", len(data)) + data + \
+                struct.pack("<H", sum(data) & 0xFFFF)
+
+        ack, eot = bytes([0x98, 0x56, 0, 0]), bytes([0x98, 0x92, 0, 0])
+        header = bytes([0x0E, 0, 0, 0x0E, 0x1A, 4]) + b"main\x03"
+        answer(4, ack)  # the ready check
+        answer(12, ack + packet(0x98, 0x06, header))  # the request for the folders
+        answer(8, ack + packet(0x98, 0x15, bytes(4) + folders))
+        answer(4, eot)
+        answer(4 + 16, ack + packet(main_machine, 0x06, header))  # the request for main's entries
+        answer(8, ack + packet(0x98, 0x15, bytes(4) + main_packet))
+        answer(4, eot)
+        steps += ["--receive", "4"]
+        self.calc = calcwire_testing.Calculator(VCALC, *steps, cable=self.path("cable-file"), vti=link == "vti")
+        self.addCleanup(self.calc.stop)
+        return self.calc.port
+
+    def test_the_guides_listing_and_bad_ones_as_a_user_meets_them(self):
+        folder = entry(b"main", 0x1F)
+        # (what, main's entries, the header's machine ID, the line that ends it; none: the table)
+        cases = [
+            ("the guide's", folder + entry(b"x", 0, 0, 5) + entry(b"y", 0, 1, 5) + entry(b"z", 0, 3, 5), 0x98, None),
+            ("the guide's with a flash application", folder + entry(b"x", 0, 0, 5) + entry(b"y", 0, 1, 5) +
+             entry(b"z", 0, 3, 5), 0x98, None),
+            ("an entry cut short", folder + b"x" * 13, 0x98,
+             "the calculator sent a directory packet of 31 bytes, which is not whole named entries"),
+            ("a bad attribute", folder + entry(b"x", 0, 0x84, 5), 0x98,
+             "the calculator lists x with the attribute byte 84, which no model sends"),
+            ("another model midway", folder, 0x88,
+             "the calculator answered as a TI-92 Plus or Voyage 200 (machine ID 88), not as the TI-89 it was taken for"),
+        ]
+        for what, main_packet, machine, line in cases:
+            for link in ("cable", "vti"):
+                with self.subTest(what=what, link=link):
+                    application = "application" in what
+                    folders = entry(b"main", 0x1F) + (entry(b"tiexam", 0x24, 0, 20000) if application else b"")
+                    port = self.scripted_ti89(link, main_packet, machine, folders)
+                    listed = run("ls", "--port", port)
+                    if line is None:
+                        self.assertEqual(listed.returncode, 0, listed.stderr)
+                        self.assertEqual(listed.stdout.splitlines(), [
+                            "calculator: TI-89 or TI-89 Titanium",
+                            "FOLDER    NAME      TYPE            SIZE",
+                            "main      x         expression         5",
+                            "main      y         expression         5  locked",
+                            "main      z         expression         5  archived"] +
+                            (["-         tiexam    application    20000"] if application else []) +
+                            ["free memory: not told by the calculator"])
+                    else:
+                        self.assertEqual(listed.returncode, 1)
+                        self.assertEqual(listed.stderr.splitlines(), ["calcwire: %s: %s" % (port, line)])
+                        self.assertEqual(listed.stdout, "")
+                    self.calc.stop()
 
     def test_an_answer_under_an_id_no_model_sends_is_one_line(self):
         # The family's ready check taken, and acknowledged under 5A.

@@ -38,9 +38,10 @@ BUSY = "busy: another command is using this port"
 
 
 @contextlib.contextmanager
-def flooding_calculator():
-    """A calculator at end 2 of the virtual link that sends acknowledgements without end."""
-    with Started(FLOODING) as flood:
+def flooding_calculator(*machine):
+    """A calculator at end 2 of the virtual link that sends acknowledgements
+    without end (under a TI-92's machine ID, or the one given in hex)."""
+    with Started(FLOODING, *machine) as flood:
         flood.wait_for_line("ready")
         yield flood
         flood.send_signal(signal.SIGTERM)
@@ -50,11 +51,11 @@ def flooding_calculator():
 class CtrlCWhileTheCalculatorKeepsSending(calcwire_testing.DirectoryTest):
     prefix = "calcwire-waits-"
 
-    def interrupted_listing(self, binary, give_up_ms=None, second_ctrl_c=False):
+    def interrupted_listing(self, binary, give_up_ms=None, second_ctrl_c=False, machine=()):
         """`ls` against the flood, Ctrl-C once the PC reads it (and again once
         the command has said it let go): the exit code and what it said."""
         env = {"CALCWIRE_TEST_GIVE_UP_MS": str(give_up_ms)} if give_up_ms is not None else None
-        with flooding_calculator() as flood:
+        with flooding_calculator(*machine) as flood:
             with Started(binary, "ls", "--port", "vti:1", env=env) as listing:
                 flood.wait_for_line("the PC reads the flood")
                 listing.send_signal(signal.SIGINT)
@@ -77,6 +78,13 @@ class CtrlCWhileTheCalculatorKeepsSending(calcwire_testing.DirectoryTest):
         code, said = self.interrupted_listing(CALCWIRE, second_ctrl_c=True)
         self.assertEqual(code, INTERRUPTED, said)
         self.assertIn(ABORTED, said)
+
+    def test_ctrl_c_in_the_family_listing_lets_go_of_the_link(self):
+        # A TI-89 by its acknowledgement of the ready check; the flood then
+        # comes where the header of its folders' listing is awaited.
+        code, said = self.interrupted_listing(CALCWIRE_DRAIN, give_up_ms=2000, machine=("98",))
+        self.assertEqual(code, INTERRUPTED, said)
+        self.assertEqual(said.splitlines(), ["calcwire: vti:1: " + ABORTED])
 
 
 class NobodyAtTheFarEnd(calcwire_testing.DirectoryTest):

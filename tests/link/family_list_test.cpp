@@ -23,7 +23,10 @@
 #include "tests/link/recording_listener.h"
 #include "tests/link/transfer_fixture.h"
 #include "tests/support/ending.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/lpt1.h"
+#include "tests/support/string_variable.h"
+#include "tests/support/temp_dir.h"
 #include "userint/userint.h"
 #include "vcalc/model.h"
 #include "vcalc/script.h"
@@ -320,5 +323,50 @@ INSTANTIATE_TEST_SUITE_P(Models, FamilyModelListingTest,
                            return std::string(point.param.calculator) + "SpokenToAs" +
                                   link_facts(point.param.spoken).key;
                          });
+
+// A folder of more entries than a data packet holds comes in several, CONT
+// between them: every one is listed, once.
+TEST_F(FamilyModelListingTest, AFolderOfMoreEntriesThanAPacketHoldsComesInSeveral) {
+  auto device = std::make_unique<ports::VirtualDevice>(*vcalc::model_named("ti89"));
+  vcalc::Ti92& calc = *device->ti92();
+  test::plug_in(std::move(device));
+  speak_to(CalculatorModel::ti89);
+  calc.memory().clear();
+  constexpr std::size_t kMany = 5000;  // 14 bytes each: more than the 65,531 a packet holds behind its zeros
+  for (std::size_t i = 0; i < kMany; ++i) {
+    ASSERT_TRUE(calc.memory().store(test::string_variable("s" + std::to_string(i), "")));
+  }
+
+  SilentDirectory directory;
+  const SilentResult result = silent_list(directory);
+
+  ASSERT_TRUE(result.ok()) << test::message_of(result.end);
+  ASSERT_EQ(directory.variables.size(), kMany);
+  EXPECT_EQ(directory.variables.front().name, "s0");
+  EXPECT_EQ(directory.variables.back().name, "s" + std::to_string(kMany - 1));
+}
+
+// The family's listing tells no free memory: a put leaves the check to the
+// calculator, which refuses what it cannot hold as a full memory does.
+TEST_F(FamilyModelListingTest, APutTheListingCannotCheckIsRefusedByTheCalculator) {
+  auto device = std::make_unique<ports::VirtualDevice>(*vcalc::model_named("ti89"));
+  vcalc::Ti92& calc = *device->ti92();
+  test::plug_in(std::move(device));
+  speak_to(CalculatorModel::ti89);
+  calc.memory() = vcalc::Memory(64);
+  test::TempDir dir;
+  test::GroupImage image(test::description());
+  image.variable(test::string_variable("long", std::string(200, 'x')));
+  const std::string file = dir.file("LONG.92@");
+  test::write_file(file, image.bytes());
+
+  const SilentResult result = silent_put(file.c_str(), false);
+
+  EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kRefused);
+  EXPECT_EQ(test::message_of(result.end).find("not enough free memory"), std::string::npos)
+      << test::message_of(result.end);
+  EXPECT_EQ(calc.counters().variables_refused, 1u) << "the calculator was not asked";
+  EXPECT_EQ(calc.memory().find("long"), nullptr);
+}
 
 }  // namespace
