@@ -8,7 +8,7 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
             libbenchmark-dev tmux python3 libsixel-bin clang libclang-rt-14-dev \
             libpng-dev libticables-dev libticables2-8 libglib2.0-dev util-linux \
-            libcli11-dev
+            libcli11-dev tiemu xvfb xdotool
 
 PREFIX    ?= /usr/local
 

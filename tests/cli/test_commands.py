@@ -10,50 +10,22 @@ import json
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import unittest
-import zlib
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import calcwire_testing  # noqa: E402
 from calcwire_testing import (LIMIT, PROGRAM_TYPE, RECEIVE_READY, Calculator, Started, group_file,  # noqa: E402
-                              pc_pulls_a_line, program_bytes, program_file, read_file, screen_text_in, write_file)
+                              pc_pulls_a_line, png_rows, program_bytes, program_file, read_file, screen_text_in,
+                              write_file)
 
 CALCWIRE = os.path.abspath(sys.argv[1])
 VCALC = os.path.abspath(sys.argv[2])
 run = functools.partial(calcwire_testing.run, CALCWIRE)
-
-
-def png_rows(data):
-    """Width, height and the pixel rows of a 1-bit grey PNG, its filters undone."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", data[:8]
-    at, header, compressed = 8, None, b""
-    while at < len(data):
-        (length,), kind = struct.unpack(">I", data[at:at + 4]), data[at + 4:at + 8]
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            compressed += body
-        at += 12 + length
-    width, height, depth, colour = header[:4]
-    assert (depth, colour) == (1, 0), header
-    raw, stride, rows, previous = zlib.decompress(compressed), (width + 7) // 8, [], bytes((width + 7) // 8)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            left, up, corner = line[x - 1] if x else 0, previous[x], previous[x - 1] if x else 0
-            guess = [0, left, up, (left + up) // 2, min((left, up, corner),
-                                                        key=lambda p: abs(left + up - corner - p))][kind]
-            line[x] = (line[x] + guess) & 0xFF
-        rows.append(bytes(line))
-        previous = rows[-1]
-    return width, height, rows
 
 
 class Directory(calcwire_testing.DirectoryTest):
@@ -97,6 +69,18 @@ class UsageTest(unittest.TestCase):
         self.assertEqual(result.stdout.splitlines(),
                          ["LPT1  virtual (the virtual TI-92)", "LPT2  -", "LPT3  cable:/tmp/x (a virtual cable)",
                           "LPT4  -"])
+
+    def test_ports_name_the_model_of_each_virtual_calculator(self):
+        # ports asks no calculator: behind a cable, ls and info tell the model.
+        for device, shown in (("virtual:ti92", "TI-92"), ("virtual:ti92p", "TI-92 Plus"),
+                              ("virtual:v200", "Voyage 200"), ("virtual:ti89", "TI-89"),
+                              ("virtual:ti89t", "TI-89 Titanium")):
+            with self.subTest(device=device):
+                result = run("ports", env={"CALCWIRE_LPT2": device, "CALCWIRE_LPT1": "none"})
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.splitlines()[1], "LPT2  %s (the virtual %s)" % (device, shown))
+        result = run("ports", env={"CALCWIRE_LPT1": "virtual:ti89x"})
+        self.assertTrue(result.stdout.startswith('LPT1  virtual:ti89x (cannot be used: unknown model'), result.stdout)
 
     def test_ports_mark_values_that_cannot_be_used(self):
         result = run("ports", env={"CALCWIRE_LPT1": "bogus", "CALCWIRE_LPT2": "vti:3", "CALCWIRE_LPT3": "cable:",

@@ -1,8 +1,8 @@
 """What the tests of the programs, run as a user runs them, share: calcwire
 run to its end or started in the background with its lines read as they come,
-calcwire-vcalc in a process of its own, group files to give them, a test case
-with a temporary directory, and waits on conditions with a generous limit
-(never a fixed sleep).
+calcwire-vcalc in a process of its own, group files to give them, the pixels of
+a screen shot, a test case with a temporary directory, and waits on conditions
+with a generous limit (never a fixed sleep).
 
 A test script finds this module in the support folder beside its own:
 
@@ -23,6 +23,7 @@ import tempfile
 import threading
 import time
 import unittest
+import zlib
 
 LIMIT = 120  # seconds; generous, for a loaded 2-core machine
 POLL_INTERVAL = 0.02
@@ -121,6 +122,35 @@ def write_file(path, data):
 def read_file(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+# -- screen shots ---------------------------------------------------------------
+
+def png_rows(data):
+    """Width, height and the pixel rows of a 1-bit grey PNG, its filters undone."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", data[:8]
+    at, header, compressed = 8, None, b""
+    while at < len(data):
+        (length,), kind = struct.unpack(">I", data[at:at + 4]), data[at + 4:at + 8]
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            compressed += body
+        at += 12 + length
+    width, height, depth, colour = header[:4]
+    assert (depth, colour) == (1, 0), header
+    raw, stride, rows, previous = zlib.decompress(compressed), (width + 7) // 8, [], bytes((width + 7) // 8)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left, up, corner = line[x - 1] if x else 0, previous[x], previous[x - 1] if x else 0
+            guess = [0, left, up, (left + up) // 2, min((left, up, corner),
+                                                        key=lambda p: abs(left + up - corner - p))][kind]
+            line[x] = (line[x] + guess) & 0xFF
+        rows.append(bytes(line))
+        previous = rows[-1]
+    return width, height, rows
 
 
 # -- calcwire -------------------------------------------------------------------

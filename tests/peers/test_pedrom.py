@@ -1,0 +1,137 @@
+"""calcwire against PedroM, a real operating system of the TI-89/92 Plus
+family, on TiEmu at the far end of libticables2's virtual link: one emulated
+calculator of MODEL for every test of the run (each leaves it at its prompt).
+The screen shot is the calculator's picture; ls names the model by its
+answer, and --model refuses a model it is not; receive takes what PedroM's
+own `sendcalc` sends.
+
+Run it in an IPC namespace of its own (unshare -i): the link's keys are fixed.
+
+    test_pedrom.py CALCWIRE MODEL
+"""
+
+import functools
+import json
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import calcwire_testing  # noqa: E402
+from calcwire_testing import RECEIVE_READY, Started, png_rows, read_file  # noqa: E402
+from pedrom_peer import PORT, PedroM  # noqa: E402
+
+CALCWIRE = os.path.abspath(sys.argv[1])
+MODEL = sys.argv[2]
+run = functools.partial(calcwire_testing.run, CALCWIRE)
+
+# what calcwire names the model by its answer, its machine ID, the screen it
+# shows, and a --model that is not it
+MODELS = {
+    "ti89": ("TI-89 or TI-89 Titanium", "98", (160, 100), "ti92p"),
+    "ti89t": ("TI-89 or TI-89 Titanium", "98", (160, 100), "v200"),
+    "ti92p": ("TI-92 Plus or Voyage 200", "88", (240, 128), "ti89"),
+    "v200": ("TI-92 Plus or Voyage 200", "88", (240, 128), "ti89t"),
+}
+SHOWN, CALC_ID, SCREEN, OTHER = MODELS[MODEL]
+NAMES = {"ti89": "TI-89", "ti89t": "TI-89 Titanium", "ti92p": "TI-92 Plus", "v200": "Voyage 200"}
+
+
+def dark(rows, x, y):
+    """Whether the pixel is dark (0 in a 1-bit grey PNG)."""
+    return not (rows[y][x // 8] >> (7 - x % 8)) & 1
+
+
+class PedroMTest(calcwire_testing.DirectoryTest):
+    prefix = "calcwire-pedrom-"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.state = tempfile.mkdtemp(prefix="calcwire-pedrom-state-")
+        cls.addClassCleanup(shutil.rmtree, cls.state, True)
+        cls.calculator = PedroM(MODEL, cls.state, link_log=True)
+        cls.addClassCleanup(cls.calculator.stop)
+        cls.calculator.start()
+
+    def tearDown(self):
+        # Each test leaves PedroM at its prompt; one that did not fails here, not in the next.
+        self.assertTrue(self.calculator.answers(), "PedroM no longer answers; the link:\n" + self.calculator.link())
+
+    def holds(self, name, size):
+        """Whether PedroM answers and its listing has main\\NAME of `size` bytes."""
+        if not self.calculator.answers(5):
+            return False
+        listed = run("ls", "--json", "--port", PORT, "--model", MODEL)
+        self.assertEqual(listed.returncode, 0, listed.stderr + self.calculator.link())
+        return ("main", name, size) in [(v["folder"], v["name"], v["size"]) for v in json.loads(listed.stdout)["variables"]]
+
+    def screen_shot(self, *options):
+        shot = self.path("shot.png")
+        if os.path.exists(shot):
+            os.remove(shot)
+        taken = run("screenshot", shot, "--port", PORT, *options)
+        self.assertEqual(taken.returncode, 0, taken.stderr + self.calculator.link())
+        self.assertEqual(taken.stderr, "saved the screen (%d x %d) to %s\n" % (SCREEN + (shot,)))
+        return png_rows(read_file(shot))
+
+    def test_the_screen_shot_is_the_calculators_screen(self):
+        # PedroM's text from the top (its banner and prompt at least); at the
+        # bottom its status line: a blank row, a rule across the whole display,
+        # then "Link in progress..." at the left, which it shows while it answers.
+        for model in ("auto", MODEL):
+            with self.subTest(model=model):
+                width, height, rows = self.screen_shot("--model", model)
+                self.assertEqual((width, height), SCREEN)
+                self.assertTrue(all(any(dark(rows, x, y) for x in range(width)) for y in range(5)), "the top line")
+                self.assertFalse(any(dark(rows, x, height - 8) for x in range(width)), "the row over the rule")
+                self.assertTrue(all(dark(rows, x, height - 7) for x in range(width)), "the rule over the status")
+                status = [(x, y) for y in range(height - 6, height) for x in range(width) if dark(rows, x, y)]
+                self.assertGreater(len(status), 50, "the status line's text")
+                self.assertLess(max(x for x, _ in status), 64, "the status line's text ends at the left")
+
+    def test_a_model_it_is_not_is_refused_in_one_line_naming_it(self):
+        wrong = self.path("wrong.png")
+        refused = run("screenshot", wrong, "--port", PORT, "--model", OTHER)
+        self.assertEqual(refused.returncode, 1, refused.stderr)
+        self.assertEqual(refused.stderr.splitlines(), [
+            "calcwire: %s: --model %s: the calculator answers as a %s (machine ID %s)" % (PORT, OTHER, SHOWN, CALC_ID)])
+        self.assertEqual(refused.stdout, "")
+        self.assertFalse(os.path.exists(wrong))
+
+    def test_ls_names_the_model_by_its_answer(self):
+        table = run("ls", "--port", PORT)
+        self.assertEqual(table.returncode, 0, table.stderr + self.calculator.link())
+        self.assertEqual(table.stderr, "")
+        self.assertEqual(table.stdout.splitlines()[0], "calculator: " + SHOWN)
+        named = run("ls", "--json", "--port", PORT, "--model", MODEL)
+        self.assertEqual(named.returncode, 0, named.stderr + self.calculator.link())
+        listing = json.loads(named.stdout)
+        self.assertEqual(listing["model"], NAMES[MODEL])
+        self.assertIn("main", listing["folders"])
+
+    def test_receive_takes_what_the_calculator_sends(self):
+        # At PedroM's prompt `read NAME` stores the word typed next as a string.
+        self.calculator.enter(["read sent", "calcwire"], lambda: self.holds("sent", 13), "main\\sent made")
+        into = self.path("got") + "/"
+        os.mkdir(into)
+        with Started(CALCWIRE, "receive", into, "--port", PORT, "--model", MODEL) as receiving:
+            receiving.wait_for_line(RECEIVE_READY)
+            self.calculator.enter(["sendcalc sent"], lambda: "receiving" in receiving.said(), "sendcalc's send")
+            code, said = receiving.finish()
+        self.assertEqual(code, 0, said + self.calculator.link())
+        self.assertIn("receiving main\\sent (13 bytes)\n", said)
+        self.assertIn("received 1 variable (13 bytes) into %s\n" % into, said)
+        files = os.listdir(into)
+        self.assertEqual([name.split(".")[0] for name in files], ["sent"])
+        # the string as the calculator holds it: its size, 0, the text, 0, the string tag
+        self.assertIn(b"\x00\x0b\x00calcwire\x00\x2d", read_file(os.path.join(into, files[0])))
+
+
+if __name__ == "__main__":
+    if MODEL not in MODELS:
+        sys.exit("test_pedrom.py: MODEL is one of " + ", ".join(MODELS))
+    unittest.main(argv=sys.argv[:1], verbosity=2)
