@@ -5,7 +5,8 @@ and libticables2's virtual link. get and receive write the model's files;
 put and send take the model's files, refuse another model's in one line, and
 with --model take one whose every type means the same on it; the virtual
 calculator's dump holds what was sent in the model's files; Ctrl-C in a
-receive, a get or a put of the family leaves nothing half.
+receive, a get, a put, a send or a screenshot of the family leaves nothing
+half, and the calculator answers the next command.
 
 The virtual link is System V shared memory with fixed keys: run this script
 in an IPC namespace of its own (unshare -i).
@@ -16,6 +17,7 @@ in an IPC namespace of its own (unshare -i).
 import functools
 import os
 import signal
+import struct
 import sys
 import unittest
 
@@ -234,6 +236,52 @@ class ModelVariablesTest(calcwire_testing.DirectoryTest):
             self.assertEqual(read_file(target), read_file(big89))
         self.options = lambda row: ("--empty", "--load", big89)
         self.each(("cable", "vti"), check, [row for row in FAMILY if row[0] == "ti89"])
+
+    def test_ctrl_c_in_a_send_to_the_family_stores_nothing_half(self):
+        big89 = self.converted(write_file(self.path("big.92@"), program_file("big", 20000)), "big.89p")
+        given89 = self.converted(self.group, "given.89p")
+
+        def check(row, link, port):
+            with Started(CALCWIRE, "send", big89, "--port", port, "--model", "ti89") as send:
+                send.wait_for_line("sending")
+                send.send_signal(signal.SIGINT)
+                code, said = send.finish()
+            self.assertEqual(code, 130, said)
+            # the calculator takes the next send at once
+            sent = run("send", given89, "--port", port, "--model", "ti89")
+            self.assertEqual(sent.returncode, 0, sent.stderr)
+            self.assertEqual(self.stop(link), 0, self.calc.errors())
+            self.assertEqual(os.listdir(self.dump), ["given.89p"])
+            self.assertEqual(read_file(os.path.join(self.dump, "given.89p")), read_file(given89))
+        self.options = lambda row: ("--empty",)
+        self.each(("cable", "vti"), check, [row for row in FAMILY if row[0] == "ti89"])
+
+    def test_ctrl_c_in_a_screenshot_of_the_family_writes_nothing(self):
+        screens = {"ti92p": (240, 128), "ti89": (160, 100)}
+
+        def check(row, link, port):
+            target = self.path("shot-%s-%s.png" % (row[0], link))
+            # A calculator that does not answer yet: the command waits, and says so.
+            # (On a cable only: the virtual link would keep the request for the
+            # calculator to answer once it wakes, after the command has ended.)
+            os.kill(self.calc.process.pid, signal.SIGSTOP)
+            try:
+                with Started(CALCWIRE, "screenshot", target, "--port", port) as shot:
+                    shot.wait_for_line("no answer from the calculator")
+                    shot.send_signal(signal.SIGINT)
+                    code, said = shot.finish()
+            finally:
+                os.kill(self.calc.process.pid, signal.SIGCONT)
+            self.assertEqual(code, 130, said)
+            self.assertEqual([line for line in said.splitlines() if "no answer" not in line], [], said)
+            self.assertFalse(os.path.exists(target))
+            # the calculator answers the next one whole
+            taken = run("screenshot", target, "--port", port)
+            self.assertEqual(taken.returncode, 0, taken.stderr)
+            data = read_file(target)
+            self.assertEqual(struct.unpack(">II", data[16:24]), screens[row[0]])
+            self.assertEqual(taken.stderr.splitlines(), ["saved the screen (%d x %d) to %s" % (screens[row[0]] + (target,))])
+        self.each(("cable",), check, [row for row in FAMILY if row[0] in screens])
 
 
 if __name__ == "__main__":
