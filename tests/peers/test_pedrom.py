@@ -2,8 +2,8 @@
 family, on TiEmu at the far end of libticables2's virtual link: one emulated
 calculator of MODEL for every test of the run (each leaves it at its prompt).
 The screen shot is the calculator's picture; ls names the model by its
-answer, and --model refuses a model it is not; receive takes what PedroM's
-own `sendcalc` sends.
+answer, and --model refuses a model it is not; a file put comes back from
+get byte for byte; receive takes what PedroM's own `sendcalc` sends.
 
 Run it in an IPC namespace of its own (unshare -i): the link's keys are fixed.
 
@@ -38,6 +38,11 @@ MODELS = {
     "v200": ("TI-92 Plus or Voyage 200", "88", (240, 128), "ti89t"),
 }
 SHOWN, CALC_ID, SCREEN, OTHER = MODELS[MODEL]
+# each model's files begin their extensions so; the TI-92 files made into
+# the model's for a put: file, the variable, the letter of its type, its size
+PREFIXES = {"ti89": ".89", "ti89t": ".89", "ti92p": ".9x", "v200": ".v2"}
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "files", "fixtures")
+ROUND_TRIPS = [("abcdefgh.92s", "abcdefgh", "s", 10), ("prog1.92p", "prog1", "p", 13)]
 NAMES = {"ti89": "TI-89", "ti89t": "TI-89 Titanium", "ti92p": "TI-92 Plus", "v200": "Voyage 200"}
 
 
@@ -130,6 +135,20 @@ class PedroMTest(calcwire_testing.DirectoryTest):
         # the string as the calculator holds it: its size, 0, the text, 0, the string tag
         self.assertIn(b"\x00\x0b\x00calcwire\x00\x2d", read_file(os.path.join(into, files[0])))
 
+    def test_put_ls_and_get_round_trip_byte_for_byte(self):
+        for fixture, name, letter, size in ROUND_TRIPS:
+            with self.subTest(name=name):
+                sent = self.path(name + PREFIXES[MODEL] + letter)
+                # no comment: a comment is the PC's, the calculator never holds one
+                made = run("convert", os.path.join(FIXTURES, fixture), "-o", sent, "--comment", "")
+                self.assertEqual(made.returncode, 0, made.stderr)
+                put = run("put", sent, "--port", PORT)
+                self.assertEqual(put.returncode, 0, put.stderr + self.calculator.link())
+                self.assertTrue(self.holds(name, size), "main\\%s in ls after the put" % name)
+                back = self.path("back" + PREFIXES[MODEL] + letter)
+                got = run("get", name, "-o", back, "--port", PORT)
+                self.assertEqual(got.returncode, 0, got.stderr + self.calculator.link())
+                self.assertEqual(read_file(back), read_file(sent))
 
 if __name__ == "__main__":
     if MODEL not in MODELS:
