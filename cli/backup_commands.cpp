@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/read_file.h"
@@ -15,7 +16,10 @@
 #include "cli/silent_names.h"
 #include "files/backup_file.h"
 #include "files/file_names.h"
+#include "files/model.h"
 #include "link/backup.h"
+#include "link/model.h"
+#include "link/os_version.h"
 #include "link/silent.h"
 
 namespace cli {
@@ -46,9 +50,41 @@ int exit_code_after(const base::Result<void>& end) {
 
 std::string blocks(unsigned count) { return std::to_string(count) + (count == 1 ? " block" : " blocks"); }
 
+// A model of the family sends no image of its memory and takes none: its
+// backup is its variables. The line says so and what does the job instead.
+int refused_without_image(const char* command, const std::string& shown, CalculatorModel model) {
+  const std::string group = std::string("FILE.") + files::model_info(model).prefix + "g";
+  if (std::string(command) == "backup") {
+    say_error("backup: the " + shown + " sends no backup over the link; `calcwire get --all -o " + group +
+              "` saves every variable");
+  } else {
+    say_error("restore: the " + shown + " takes no backup over the link; `calcwire put " + group +
+              "` sends every variable of a group file");
+  }
+  return exit_code(ErrorKind::kRefused);
+}
+
+// The model --model names, when it has no memory image: refused before the
+// port opens. 0 otherwise.
+int refused_as_named(const Options& options, const char* command) {
+  const std::optional<CalculatorModel> named = model_named(options.model.value_or("auto"));
+  if (!named || link_facts(*named).memory_image) return 0;
+  return refused_without_image(command, link_facts(*named).shown, *named);
+}
+
+// The model the link found, when it has no memory image: refused with only
+// the ready check sent. 0 otherwise.
+int refused_as_found(const char* command) {
+  if (spoken_to().memory_image) return 0;
+  return refused_without_image(command, linked_model(), spoken_to().model);
+}
+
+std::string json_or_null(const std::optional<std::string>& text) { return text ? json_string(*text) : "null"; }
+
 }  // namespace
 
 int backup_command(const Options& options) {
+  if (int refused = refused_as_named(options, "backup")) return refused;
   std::string file;
   if (!one_file(options, "backup", file)) return exit_code(ErrorKind::kUsage);
   if (!may_write(file, options)) return exit_code(ErrorKind::kUsage);
@@ -59,7 +95,8 @@ int backup_command(const Options& options) {
     say_error(file + ": cannot be written: " + std::strerror(errno));
     return exit_code(ErrorKind::kSystem);
   }
-  if (int opened = open_link(options, FirstMove::pc, ModelFrom::option)) return opened;
+  if (int opened = open_link(options)) return opened;
+  if (int refused = refused_as_found("backup")) return refused;
   CommandLines lines(options.quiet);
   lines.say("fetching the backup");
   const BackupResult got = silent_backup(lines);
@@ -86,6 +123,7 @@ int backup_command(const Options& options) {
 }
 
 int restore_command(const Options& options) {
+  if (int refused = refused_as_named(options, "restore")) return refused;
   std::string file;
   if (!one_file(options, "restore", file)) return exit_code(ErrorKind::kUsage);
   // The whole file is read and checked before anything moves.
@@ -104,7 +142,8 @@ int restore_command(const Options& options) {
               "give --force to restore " + file);
     return exit_code(ErrorKind::kUsage);
   }
-  if (int opened = open_link(options, FirstMove::pc, ModelFrom::option)) return opened;
+  if (int opened = open_link(options)) return opened;
+  if (int refused = refused_as_found("restore")) return refused;
   CommandLines lines(options.quiet);
   lines.say("restoring " + file + " (" + byte_count(backup->image.size()) + ", ROM version " +
             shown_name(backup->rom_version) + ")");
@@ -124,14 +163,31 @@ int info_command(const Options& options) {
     say_error("info takes no operands (calcwire help info)");
     return exit_code(ErrorKind::kUsage);
   }
-  if (int opened = open_link(options, FirstMove::pc, ModelFrom::option)) return opened;
+  if (int opened = open_link(options)) return opened;
   const std::string port = options.port.value_or("LPT1");
   CommandLines lines(options.quiet);
-  const BackupResult version = silent_rom_version(lines);
-  if (!version.ok()) {
-    lines.close();
-    lines.error(port + ": " + shown_name(version.end.error().message));
-    return exit_code_after(version.end);
+  // What each model is asked: the TI-92 the request its backup answers; the
+  // family the version request only when the user asks for it, since not
+  // every OS of the family knows it.
+  std::optional<std::string> rom;
+  std::optional<OsVersions> versions;
+  if (spoken_to().version_ask == VersionAsk::backup_header) {
+    const BackupResult version = silent_rom_version(lines);
+    if (!version.ok()) {
+      lines.close();
+      lines.error(port + ": " + shown_name(version.end.error().message));
+      return exit_code_after(version.end);
+    }
+    rom = version.backup.rom_version;
+  } else if (options.os_version) {
+    OsVersions told = silent_os_versions(lines);
+    if (!told.ok()) {
+      lines.close();
+      lines.error(port + ": " + shown_name(told.end.error().message));
+      return exit_code_after(told.end);
+    }
+    rom = told.os;
+    versions = std::move(told);
   }
   SilentDirectory directory;
   const SilentResult listed = silent_list(directory, lines);
@@ -140,14 +196,34 @@ int info_command(const Options& options) {
     lines.error(port + ": " + shown_name(listed.end.error().message));
     return exit_code_after(listed.end);
   }
-  const std::string& rom = version.backup.rom_version;
+  // The family's listing tells no free memory: said so, as ls says it.
+  const std::string free_bytes = directory.free_told ? std::to_string(directory.free_bytes) : "";
   if (options.json) {
-    std::printf("{\"rom_version\": %s, \"free\": %lu, \"folders\": %zu, \"variables\": %zu}\n", json_string(rom).c_str(),
-                static_cast<unsigned long>(directory.free_bytes), directory.folders.size(), directory.variables.size());
-  } else {
-    std::printf("ROM version: %s\nfree memory: %lu bytes\nfolders: %zu\nvariables: %zu\n", shown_name(rom).c_str(),
-                static_cast<unsigned long>(directory.free_bytes), directory.folders.size(), directory.variables.size());
+    std::string text = "{\"model\": " + json_string(linked_model()) + ", \"rom_version\": " + json_or_null(rom);
+    if (versions) {
+      text += ", \"boot_version\": " + json_string(versions->boot) + ", \"batteries\": " +
+              json_string(versions->batteries_low ? "low" : "good") +
+              ", \"hardware_id\": " + std::to_string(versions->hardware_id);
+    }
+    std::printf("%s, \"free\": %s, \"folders\": %zu, \"variables\": %zu}\n", text.c_str(),
+                free_bytes.empty() ? "null" : free_bytes.c_str(), directory.folders.size(), directory.variables.size());
+    return kDone;
   }
+  std::printf("calculator: %s\n", linked_model().c_str());
+  if (rom) std::printf("ROM version: %s\n", shown_name(*rom).c_str());
+  if (versions) {
+    const std::string hardware = versions->hardware ? std::string(link_facts(*versions->hardware).shown) + " (ID " +
+                                                          std::to_string(versions->hardware_id) + ")"
+                                                    : "ID " + std::to_string(versions->hardware_id);
+    std::printf("boot version: %s\nbatteries: %s\nhardware: %s\n", versions->boot.c_str(),
+                versions->batteries_low ? "low" : "good", hardware.c_str());
+  }
+  if (free_bytes.empty()) {
+    std::printf("free memory: not told by the calculator\n");
+  } else {
+    std::printf("free memory: %s bytes\n", free_bytes.c_str());
+  }
+  std::printf("folders: %zu\nvariables: %zu\n", directory.folders.size(), directory.variables.size());
   return kDone;
 }
 

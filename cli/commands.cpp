@@ -69,28 +69,41 @@ const std::vector<Command>& commands() {
          "calcwire put game.92g --force", put_command},
         {"backup", "FILE.92b", "save the calculator's whole memory into FILE.92b, silently",
          "  the TI-92 system backup the maker's software reads; nothing is written when\n"
-         "  the backup does not arrive whole\n",
-         {flag_row("--force", "replace an existing FILE.92b", &Options::force), port_row()},
+         "  the backup does not arrive whole; a TI-89/92 Plus family calculator sends\n"
+         "  no backup (calcwire get --all saves its variables) and is refused in one line\n",
+         {flag_row("--force", "replace an existing FILE.92b", &Options::force), port_row(), model_row()},
          "calcwire backup monday.92b", backup_command},
         {"restore", "FILE.92b", "replace the calculator's whole memory with FILE.92b, silently",
          "  every variable on the calculator now is lost, so it asks for --force\n"
          "  a damaged file is refused before anything moves, and a restore cut\n"
-         "  short leaves the calculator's memory possibly incomplete\n",
-         {flag_row("--force", "replace the calculator's memory", &Options::force), port_row()},
+         "  short leaves the calculator's memory possibly incomplete; a TI-89/92 Plus\n"
+         "  family calculator takes no TI-92 backup and is refused in one line\n",
+         {flag_row("--force", "replace the calculator's memory", &Options::force), port_row(), model_row()},
          "calcwire restore monday.92b --force", restore_command},
-        {"info", "", "show the calculator's ROM version, free memory, folders and variables",
-         "  four lines on standard output, silently\n",
+        {"info", "", "show the calculator's model, ROM version, free memory, folders and variables",
+         "  lines on standard output, silently: a TI-92 is asked for its ROM version\n"
+         "  (the request \"main\\version\"), then its directory; a TI-89/92 Plus family\n"
+         "  calculator only for its directory, unless --os-version\n",
          {flag_row("--json",
-                   "one JSON object instead: {\"rom_version\", \"free\",\n"
-                   "\"folders\", \"variables\"}, the last two counts",
+                   "one JSON object instead: {\"model\", \"rom_version\", \"free\",\n"
+                   "\"folders\", \"variables\"}, the last two counts; rom_version\n"
+                   "null when not asked; with --os-version also \"boot_version\",\n"
+                   "\"batteries\" and \"hardware_id\"",
                    &Options::json),
-          port_row()},
+          flag_row("--os-version",
+                   "a family calculator is also sent the version request:\n"
+                   "its OS and boot code versions, batteries and hardware;\n"
+                   "an OS that does not know the request (PedroM) shows an\n"
+                   "error box and stops answering until it is closed",
+                   &Options::os_version),
+          port_row(), model_row()},
          "calcwire info --json", info_command},
         {"ports", "", "list LPT1..LPT4 and what stands behind each",
          "  CALCWIRE_LPT1..4 name them (virtual, cable:PATH, /dev/parportN, silverlink[:N],\n"
          "  blacklink:TTY, graylink:TTY, vti[:N], tiemu[:N], none); unset, the real ports\n"
          "  take LPT1 on and the virtual TI-92 the next free one; a value that names no\n"
-         "  port is marked (cannot be used: why)\n",
+         "  port is marked (cannot be used: why); virtual:M is named with its model; it\n"
+         "  asks no calculator (ls and info name the one behind a cable)\n",
          {}, "calcwire ports", ports_command},
         {"help", "CMD", "the usage of CMD: its options and an example", "", {}, "calcwire help get", help_command},
     };

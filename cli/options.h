@@ -26,6 +26,7 @@ struct Options {
   bool version = false;                    // --version
   bool json = false;                       // ls --json, info --json
   bool all = false;                        // get --all
+  bool os_version = false;                 // info --os-version
 };
 
 struct OptionRow {

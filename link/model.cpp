@@ -8,23 +8,29 @@ struct VisibleArea {
   CalculatorModel model;
   uint16_t width;
   uint16_t height;
+  uint16_t hardware_id;
 };
 
-// A TI-89 shows the top left 160 x 100 of the display it sends.
+// A TI-89 shows the top left 160 x 100 of the display it sends. The family
+// ends its answer to the version request with its hardware ID.
 constexpr VisibleArea kVisible[] = {
-    {CalculatorModel::ti92, 240, 128}, {CalculatorModel::ti92p, 240, 128}, {CalculatorModel::v200, 240, 128},
-    {CalculatorModel::ti89, 160, 100}, {CalculatorModel::ti89t, 160, 100},
+    {CalculatorModel::ti92, 240, 128, 0}, {CalculatorModel::ti92p, 240, 128, 1}, {CalculatorModel::v200, 240, 128, 8},
+    {CalculatorModel::ti89, 160, 100, 3}, {CalculatorModel::ti89t, 160, 100, 9},
 };
 
 const std::vector<ModelLinkFacts>& table() {
   static const std::vector<ModelLinkFacts> facts = [] {
     std::vector<ModelLinkFacts> rows;
     for (const files::ModelInfo& info : files::models()) {
-      VisibleArea area{info.model, 240, 128};
+      VisibleArea area{info.model, 240, 128, 0};
       for (const VisibleArea& known : kVisible) {
         if (known.model == info.model) area = known;
       }
-      rows.push_back({info.model, info.key, info.name, info.pc_id, info.calculator_id, area.width, area.height});
+      // Only the TI-92 sends its memory as an image and names its OS in the
+      // backup's header; the family answers the version request instead.
+      const bool image = !info.plus_family;
+      rows.push_back({info.model, info.key, info.name, info.pc_id, info.calculator_id, area.width, area.height, image,
+                      image ? VersionAsk::backup_header : VersionAsk::version_request, area.hardware_id});
     }
     return rows;
   }();
@@ -49,6 +55,13 @@ std::optional<CalculatorModel> model_named(std::string_view key) { return files:
 std::optional<CalculatorModel> model_answering_with(uint8_t calc_id) {
   for (const ModelLinkFacts& facts : table()) {
     if (facts.calc_id == calc_id) return facts.model;
+  }
+  return std::nullopt;
+}
+
+std::optional<CalculatorModel> model_of_hardware(uint16_t hardware_id) {
+  for (const ModelLinkFacts& facts : table()) {
+    if (hardware_id != 0 && facts.hardware_id == hardware_id) return facts.model;
   }
   return std::nullopt;
 }

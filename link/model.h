@@ -15,6 +15,8 @@
 
 using CalculatorModel = files::Model;
 
+enum class VersionAsk : uint8_t { backup_header, version_request };
+
 struct ModelLinkFacts {
   CalculatorModel model;
   const char* key;    // as --model names it: "ti92p"
@@ -23,6 +25,15 @@ struct ModelLinkFacts {
   uint8_t calc_id;    // on every packet it sends
   uint16_t visible_width;   // of the display it sends, the pixels it shows from the top left
   uint16_t visible_height;
+  // Whether it sends its memory as one image in blocks and takes one back
+  // (the TI-92); the family's "backup" is its variables, listed and fetched.
+  bool memory_image;
+  // How it tells the OS it runs: the backup's first header named by it, to
+  // the request "main\version" (the TI-92), or the version request (VER),
+  // which not every OS of the family knows.
+  VersionAsk version_ask;
+  // The hardware ID its answer to the version request ends with; 0 for the TI-92.
+  uint16_t hardware_id;
 };
 
 // Every model, in files/model.h's order: the TI-92 first.
@@ -34,6 +45,8 @@ std::optional<CalculatorModel> model_named(std::string_view key);
 // packets: models of one family answer with one ID (a TI-89 Titanium as a
 // TI-89, a Voyage 200 as a TI-92 Plus). None for an ID no model sends.
 std::optional<CalculatorModel> model_answering_with(uint8_t calc_id);
+// The model whose answer to the version request carries `hardware_id`.
+std::optional<CalculatorModel> model_of_hardware(uint16_t hardware_id);
 // The models that answer with `calc_id`, as a line names them: "TI-89 or
 // TI-89 Titanium"; empty for an ID no model sends.
 std::string models_shown_for(uint8_t calc_id);

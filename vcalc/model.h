@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -27,11 +28,23 @@ struct Model {
   // or the family's by folder (0x1A), whose entries take `entry_bytes`.
   uint8_t listing_type;
   uint8_t entry_bytes;
+  // The TI-92 sends its memory as an image of blocks and takes one back; the
+  // family knows no such request, and answers the version request instead.
+  bool memory_image;
+  // Its answer to the version request: the OS and boot code versions (major,
+  // minor), the hardware revision and the hardware ID; none for the TI-92.
+  uint8_t os_version[2];
+  uint8_t boot_version[2];
+  uint8_t hardware_revision;
+  uint16_t hardware_id;
 };
 
 // Every model, the TI-92 first.
 std::span<const Model> models();
 const Model& ti92_model();
 std::optional<Model> model_named(std::string_view key);
+
+// The 14 bytes of `model`'s answer to the version request, batteries good.
+std::vector<uint8_t> version_data(const Model& model);
 
 }  // namespace vcalc

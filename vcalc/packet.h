@@ -18,6 +18,7 @@ namespace command {
 inline constexpr uint8_t kVar = 0x06;   // variable header
 inline constexpr uint8_t kCts = 0x09;   // clear to send: "send me the data"
 inline constexpr uint8_t kData = 0x15;  // variable data, or the display
+inline constexpr uint8_t kVer = 0x2D;   // the family's version request
 inline constexpr uint8_t kSkip = 0x36;  // refusal of a variable, with a reason
 inline constexpr uint8_t kAck = 0x56;
 inline constexpr uint8_t kErr = 0x5A;  // the last packet came with a bad checksum

@@ -107,6 +107,13 @@ Task<void> Ti92::answer(PacketLink& link, Packet packet) {
       co_await link.send_short(command::kAck);
       co_await send_screen(link);
       break;
+    case command::kVer:
+      // A TI-92 knows no version request: it gets no answer.
+      if (model_.memory_image) break;
+      co_await link.strike(Moment::kBeforeAnswer);
+      co_await link.send_short(command::kAck);
+      co_await send_versions(link);
+      break;
     default:
       // Stray acknowledgements and anything we do not know get no answer.
       break;
@@ -129,8 +136,17 @@ Task<void> Ti92::on_header(PacketLink& link, const Packet& packet) {
     header.type = d[4];
     header.name.assign(d.begin() + 6, d.begin() + 6 + d[5]);
   }
-  if (complete && header.type == kBackupType) {
+  if (complete && header.type == kBackupType && model_.memory_image) {
     co_await on_backup_header(link, header);
+    co_return;
+  }
+  if (complete && header.type == kBackupType && header.length == 0) {
+    // The family's mark that a backup's variables follow: taken, and nothing
+    // comes but the PC's EOT.
+    co_await link.send_short(command::kAck);
+    co_await link.strike(Moment::kBeforeCts);
+    pending_.reset();
+    co_await link.send_short(command::kCts);
     co_return;
   }
   co_await link.send_short(command::kAck);
@@ -156,7 +172,7 @@ Task<void> Ti92::on_data(PacketLink& link, const Packet& packet) {
   if (pending_ && pending_->type == kBackupType) {
     if (!take_backup_block(packet)) {
       pending_.reset();
-      co_await link.send_bytes(skip_packet());
+      co_await link.send_bytes(skip_packet(model_));
       co_return;
     }
   } else if (pending_ && packet.data.size() >= 4) {

@@ -24,6 +24,12 @@
 //    blocks, each behind a header of the backup's type named by its ROM
 //    version; and the version alone (the request "main\version"): the first
 //    such header, which the PC answers with ERR.
+//  - A model of the family has no backup: the two requests are for
+//    variables it does not hold. It answers the version request (VER): an
+//    acknowledgement, then, the PC's CTS acknowledged, its versions in one
+//    data packet; a TI-92 gives VER no answer. A header of the backup's type
+//    and no length, which tells the family a backup's variables follow, is
+//    acknowledged and cleared to send with nothing more to come.
 //  - A restore: a header of the backup's type carrying the whole length,
 //    answered by an acknowledgement only, then the blocks as variables are
 //    sent (their data with or without four leading bytes), then EOT. Its own
@@ -122,6 +128,8 @@ class Ti92 final : public Behaviour {
   Task<void> send_all(PacketLink& link);
   Task<void> send_backup(PacketLink& link);
   Task<void> send_version(PacketLink& link);
+  // The family's answer to the version request, its ACK gone: CTS awaited, then the versions.
+  Task<void> send_versions(PacketLink& link);
   // A header of the backup's type from the PC: the start of a restore, or its next block.
   Task<void> on_backup_header(PacketLink& link, const Header& header);
   // A block's data; false when it is not one the restore expects.

@@ -62,6 +62,16 @@ Task<void> Ti92::send_version(PacketLink& link) {
   if (answered) ++counters_.versions_sent;
 }
 
+Task<void> Ti92::send_versions(PacketLink& link) {
+  const bool asked = co_await expect(link, command::kCts);
+  if (!asked) co_return;
+  co_await link.send_short(command::kAck);
+  co_await link.strike(Moment::kBeforeData);
+  co_await link.send_packet(command::kData, version_data(model_));
+  const bool taken = co_await expect(link, command::kAck);
+  if (taken) ++counters_.versions_sent;
+}
+
 Task<void> Ti92::on_backup_header(PacketLink& link, const Header& header) {
   pending_.reset();
   // A header that cannot be the next block begins a restore anew: a PC that

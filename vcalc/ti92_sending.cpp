@@ -97,17 +97,20 @@ Task<void> Ti92::on_request(PacketLink& link, const Packet& packet) {
     co_return;
   }
   const std::string name = complete ? std::string(d.begin() + 6, d.begin() + 6 + d[5]) : std::string();
-  if (complete && d[4] == kBackupType && faults_.checksum_error_on_data) {
+  // Only the TI-92 sends its memory or names its version so; to a model of
+  // the family these are requests for variables it does not hold.
+  const bool backup_request = complete && d[4] == kBackupType && model_.memory_image;
+  if (backup_request && faults_.checksum_error_on_data) {
     // The backup's requests are taken for damaged as data packets are.
     ++counters_.checksum_errors;
     co_await link.send_short(command::kErr);
     co_return;
   }
-  if (complete && d[4] == kBackupType && name == "main\\backup") {
+  if (backup_request && name == "main\\backup") {
     co_await send_backup(link);
     co_return;
   }
-  if (complete && d[4] == kBackupType && name == "main\\version") {
+  if (backup_request && name == "main\\version") {
     co_await send_version(link);
     co_return;
   }

@@ -3,6 +3,10 @@ calcwire-vcalc on a cable file and on libticables2's virtual link: a backup
 restored onto an emptied calculator gives the same memory, a foreign image
 comes back byte for byte, a restore is refused without --force and a damaged
 file before anything moves, Ctrl-C in each dialogue is followed by a clean run.
+Each model of the TI-89/92 Plus family (in-process too): backup and restore
+refused in one line with nothing but the ready check sent, info naming the
+model and asking the version request only with --os-version, a --model that
+is not the calculator's, and Ctrl-C while the version request goes unanswered.
 
 The virtual link is System V shared memory with fixed keys: run this script in
 an IPC namespace of its own (unshare -i).
@@ -29,6 +33,28 @@ VCALC = os.path.abspath(sys.argv[2])
 FOREIGN = os.path.join(os.path.abspath(sys.argv[3]), "foreign.92b")
 run = functools.partial(calcwire_testing.run, CALCWIRE)
 LINKS = ("cable", "vti")
+
+# The family: --model, the model its answer alone names and the extension of
+# its group files by that answer and by name; what its version request tells
+# (OS, boot code, hardware line, ID); a --model it is not.
+FAMILY = [
+    ("ti92p", "TI-92 Plus or Voyage 200", "9x", "TI-92 Plus", "9x", "2.09", "1.01", 1, "ti89"),
+    ("v200", "TI-92 Plus or Voyage 200", "9x", "Voyage 200", "v2", "2.09", "1.02", 8, "ti89t"),
+    ("ti89", "TI-89 or TI-89 Titanium", "89", "TI-89", "89", "2.09", "1.00", 3, "v200"),
+    ("ti89t", "TI-89 or TI-89 Titanium", "89", "TI-89 Titanium", "89", "3.10", "1.03", 9, "ti92p"),
+]
+def catches_sigint(pid):
+    """Whether the process has taken Ctrl-C (SIGINT) in hand."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("SigCgt:"):
+                return (int(line.split()[1], 16) >> (signal.SIGINT - 1)) & 1 != 0
+    return False
+
+
+# The family's ready check and its acknowledgement, as a cable records them.
+def ready_check(calc_id):
+    return ["> 08", "> 68", "> 00", "> 00", "< " + calc_id, "< 56", "< 00", "< 00"]
 
 
 class Backups(calcwire_testing.DirectoryTest):
@@ -126,16 +152,32 @@ class Backups(calcwire_testing.DirectoryTest):
                     self.assertTrue(filecmp.cmp(whole, again, shallow=False))
                 self.assertFalse([n for n in os.listdir(self.dir) if ".calcwire-part-" in n])
 
+    def test_after_the_probe_a_ti92_hears_what_it_hears_when_named(self):
+        for args in (["backup", self.path("x.92b"), "--force"], ["restore", FOREIGN, "--force"], ["info"],
+                     ["info", "--os-version"]):
+            with self.subTest(command=args[0]):
+                records = {}
+                for model in ("auto", "ti92"):
+                    record = self.path(model + ".record")
+                    with self.calculator("cable", record=record) as calc:
+                        self.ok(*args, "--port", calc.port, "--model", model)
+                    records[model] = calc.wire_record()
+                # The family's ready check unanswered, the TI-92's acknowledged, then all as named.
+                self.assertEqual(records["auto"][:12], ["> 08", "> 68", "> 00", "> 00", "> 09", "> 68", "> 00",
+                                                        "> 00", "< 89", "< 56", "< 00", "< 00"])
+                self.assertEqual(records["auto"][12:], records["ti92"])
+                self.assertGreater(len(records["ti92"]), 20)
+
     def test_info_and_get_all_on_the_sample_and_an_empty_memory(self):
         for link in LINKS:
             with self.subTest(link=link):
                 with self.calculator(link) as calc:
                     listed = json.loads(self.ok("ls", "--json", "--port", calc.port).stdout)
                     info = json.loads(self.ok("info", "--json", "--port", calc.port).stdout)
-                    self.assertEqual(info, {"rom_version": "2.1", "free": listed["free"],
+                    self.assertEqual(info, {"model": "TI-92", "rom_version": "2.1", "free": listed["free"],
                                             "folders": len(listed["folders"]), "variables": len(listed["variables"])})
                     text = self.ok("info", "--port", calc.port).stdout
-                    self.assertTrue(text.startswith("ROM version: 2.1\nfree memory: "), text)
+                    self.assertTrue(text.startswith("calculator: TI-92\nROM version: 2.1\nfree memory: "), text)
                     out = self.path(link + "-all")
                     os.mkdir(out)
                     said = self.ok("get", "--all", "-o", out + "/", "--port", calc.port).stderr
@@ -152,6 +194,140 @@ class Backups(calcwire_testing.DirectoryTest):
                     said = self.ok("get", "--all", "-o", self.path(link + "-none.92g"), "--port", calc.port).stderr
                     self.assertIn("holds no variables", said)
                     self.assertFalse(os.path.exists(self.path(link + "-none.92g")))
+
+
+
+class FamilyBackups(calcwire_testing.DirectoryTest):
+    prefix = "calcwire-family-backup-cli-"
+
+    def port_of(self, link, model, record=None):
+        """The port of a calculator of `model` behind `link`; "virtual" is the in-process one."""
+        if link == "virtual":
+            return "virtual:" + model, None
+        calc = calcwire_testing.Calculator(VCALC, "--model", model, cable=self.path("cable-file"),
+                                           vti=link == "vti", record=record)
+        self.addCleanup(calc.stop)
+        return calc.port, calc
+
+    def test_backup_and_restore_are_refused_in_one_line_with_nothing_but_the_ready_check_sent(self):
+        for model, by_answer, answer_ext, name, ext, _, _, _, _ in FAMILY:
+            for link in ("virtual",) + LINKS:
+                with self.subTest(model=model, link=link):
+                    record = self.path(model + link + ".record") if link == "cable" else None
+                    port, calc = self.port_of(link, model, record)
+                    target = self.path(model + link + ".92b")
+                    cases = [  # the command, the model it names, the extension it offers, whether the port opens
+                        (["backup", target], by_answer, answer_ext, True),
+                        (["backup", target, "--model", model], name, ext, False),
+                        (["restore", FOREIGN, "--force"], by_answer, answer_ext, True),
+                        (["restore", FOREIGN, "--force", "--model", model], name, ext, False),
+                    ]
+                    for args, shown, offered, opens in cases:
+                        result = run(*args, "--port", port)
+                        self.assertEqual(result.returncode, 1, result.stderr)
+                        if args[0] == "backup":
+                            line = ("calcwire: backup: the %s sends no backup over the link; "
+                                    "`calcwire get --all -o FILE.%sg` saves every variable" % (shown, offered))
+                        else:
+                            line = ("calcwire: restore: the %s takes no backup over the link; "
+                                    "`calcwire put FILE.%sg` sends every variable of a group file" % (shown, offered))
+                        self.assertEqual(result.stderr.splitlines(), [line])
+                        self.assertEqual(result.stdout, "")
+                        self.assertFalse(os.path.exists(target))
+                    self.assertFalse([n for n in self.left_over() if ".92b" in n])
+                    if calc:
+                        self.assertEqual(calc.stop(), 0, calc.errors())
+                    if record:
+                        # Two ready checks (backup and restore with auto), acknowledged; nothing else.
+                        calc_id = "98" if model.startswith("ti89") else "88"
+                        self.assertEqual([b.lower() for b in calc.wire_record()], ready_check(calc_id) * 2)
+
+    def test_info_names_the_model_and_asks_the_version_only_when_told(self):
+        for model, by_answer, _, name, _, os_version, boot, hardware_id, _ in FAMILY:
+            for link in ("virtual",) + LINKS:
+                with self.subTest(model=model, link=link):
+                    record = self.path(model + link + ".record") if link == "cable" else None
+                    port, calc = self.port_of(link, model, record)
+                    listed = json.loads(self.ok_run("ls", "--json", "--port", port).stdout)
+                    counts = {"free": listed["free"], "folders": len(listed["folders"]),
+                              "variables": len(listed["variables"])}
+                    plain = json.loads(self.ok_run("info", "--json", "--port", port).stdout)
+                    self.assertEqual(plain, dict(model=by_answer, rom_version=None, **counts))
+                    text = self.ok_run("info", "--port", port, "--model", model).stdout
+                    free = "not told by the calculator" if counts["free"] is None else "%d bytes" % counts["free"]
+                    self.assertEqual(text.splitlines(), [
+                        "calculator: " + name, "free memory: " + free,
+                        "folders: %d" % counts["folders"], "variables: %d" % counts["variables"]])
+                    asked = json.loads(self.ok_run("info", "--json", "--os-version", "--port", port).stdout)
+                    self.assertEqual(asked, dict(model=by_answer, rom_version=os_version, boot_version=boot,
+                                                 batteries="good", hardware_id=hardware_id, **counts))
+                    text = self.ok_run("info", "--os-version", "--port", port, "--model", model).stdout
+                    self.assertEqual(text.splitlines()[:5], [
+                        "calculator: " + name, "ROM version: " + os_version, "boot version: " + boot,
+                        "batteries: good", "hardware: %s (ID %d)" % (name, hardware_id)])
+                    if calc:
+                        self.assertEqual(calc.stop(), 0, calc.errors())
+                    if record:
+                        heads = self.pc_heads(calc.wire_record())
+                        self.assertEqual(heads.count((0x08, 0x2D)), 2, "the version request, once a --os-version")
+
+    @staticmethod
+    def pc_heads(record):
+        """The machine ID and command of each packet the PC sent, from a record."""
+        sent = [int(b[2:], 16) for b in record if b.startswith(">")]
+        heads, at = [], 0
+        while at + 4 <= len(sent):
+            machine, command, length = sent[at], sent[at + 1], sent[at + 2] | sent[at + 3] << 8
+            heads.append((machine, command))
+            # Short commands carry no data whatever their length field says.
+            short = command in (0x09, 0x56, 0x5A, 0x68, 0x6D, 0x78, 0x92, 0x2D)
+            at += 4 + (0 if short or length == 0 else length + 2)
+        return heads
+
+    def ok_run(self, *args):
+        result = run(*args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result
+
+    def test_a_model_it_is_not_is_refused_in_one_line(self):
+        for model, by_answer, _, _, _, _, _, _, other in FAMILY:
+            for link in ("virtual", "cable"):
+                with self.subTest(model=model, link=link):
+                    port, calc = self.port_of(link, model)
+                    calc_id = "98" if model.startswith("ti89") else "88"
+                    for args in (["info"], ["info", "--os-version"]):
+                        result = run(*args, "--port", port, "--model", other)
+                        self.assertEqual(result.returncode, 1, result.stderr)
+                        self.assertEqual(result.stderr.splitlines(), [
+                            "calcwire: %s: --model %s: the calculator answers as a %s (machine ID %s)"
+                            % (port, other, by_answer, calc_id)])
+                        self.assertEqual(result.stdout, "")
+                    if calc:
+                        self.assertEqual(calc.stop(), 0, calc.errors())
+
+    def test_ctrl_c_when_the_calculator_stops_answering_the_version_request(self):
+        # A calculator that acknowledges the ready check and then stays silent,
+        # as an OS that does not know the version request does. Ctrl-C comes
+        # once calcwire takes it (in the ready check or the request: the same
+        # end either way; the request's own wait is the link tests').
+        answer = write_file(self.path("answer"), bytes([0x98, 0x56, 0x00, 0x00]))
+        for link in LINKS:
+            with self.subTest(link=link):
+                calc = calcwire_testing.Calculator(VCALC, "--receive", "4", "--send-bytes", answer,
+                                                   cable=self.path("cable-file"), vti=link == "vti")
+                self.addCleanup(calc.stop)
+                with Started(CALCWIRE, "info", "--os-version", "--port", calc.port) as job:
+                    calcwire_testing.wait_for(lambda: catches_sigint(job.process.pid), "calcwire's Ctrl-C")
+                    job.send_signal(signal.SIGINT)
+                    code, said = job.finish()
+                self.assertEqual(code, 130, said)
+                self.assertNotIn("ROM version", said)
+                calc.stop()
+                # The calculator of the family that answers is asked cleanly after.
+                port, real = self.port_of(link, "ti89")
+                self.assertEqual(json.loads(self.ok_run("info", "--json", "--os-version", "--port", port)
+                                            .stdout)["hardware_id"], 3)
+                real.stop()
 
 
 if __name__ == "__main__":

@@ -70,6 +70,18 @@ class UsageTest(unittest.TestCase):
                          ["LPT1  virtual (the virtual TI-92)", "LPT2  -", "LPT3  cable:/tmp/x (a virtual cable)",
                           "LPT4  -"])
 
+    def test_ports_name_the_model_of_each_virtual_calculator(self):
+        # ports asks no calculator: behind a cable, ls and info tell the model.
+        for device, shown in (("virtual:ti92", "TI-92"), ("virtual:ti92p", "TI-92 Plus"),
+                              ("virtual:v200", "Voyage 200"), ("virtual:ti89", "TI-89"),
+                              ("virtual:ti89t", "TI-89 Titanium")):
+            with self.subTest(device=device):
+                result = run("ports", env={"CALCWIRE_LPT2": device, "CALCWIRE_LPT1": "none"})
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.splitlines()[1], "LPT2  %s (the virtual %s)" % (device, shown))
+        result = run("ports", env={"CALCWIRE_LPT1": "virtual:ti89x"})
+        self.assertTrue(result.stdout.startswith('LPT1  virtual:ti89x (cannot be used: unknown model'), result.stdout)
+
     def test_ports_mark_values_that_cannot_be_used(self):
         result = run("ports", env={"CALCWIRE_LPT1": "bogus", "CALCWIRE_LPT2": "vti:3", "CALCWIRE_LPT3": "cable:",
                                    "CALCWIRE_LPT4": "cable:/tmp/x"})
