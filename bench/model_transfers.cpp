@@ -48,14 +48,18 @@ struct InProcess {
 };
 
 // Every variable of `memory` fetched from the calculator of `model` into
-// `file`.
-void write_group_file(CalculatorModel model, vcalc::Memory memory, const std::string& file) {
+// `file`; false when the fetch refused it.
+bool fetched_into(CalculatorModel model, vcalc::Memory memory, const std::string& file) {
   InProcess calculator(model, std::move(memory));
   SilentDirectory listed;
+  if (!calculator.settled || !silent_list(listed).ok()) return false;
   std::vector<std::string> paths;
-  const bool done = calculator.settled && said("listing the memory to load", silent_list(listed));
   for (const SilentVariable& v : listed.variables) paths.push_back(v.path());
-  if (!done || !said(file.c_str(), silent_get(paths, file.c_str(), "benchmark"))) {
+  return silent_get(paths, file.c_str(), "benchmark").ok();
+}
+
+void write_group_file(CalculatorModel model, vcalc::Memory memory, const std::string& file) {
+  if (!fetched_into(model, std::move(memory), file)) {
     std::fprintf(stderr, "%s could not be written\n", file.c_str());
     std::exit(1);
   }
@@ -69,7 +73,7 @@ void write_group_file(CalculatorModel model, vcalc::Memory memory, const std::st
 std::string group_extension_for(CalculatorModel model, const std::string& stem) {
   for (const std::string& extension : {std::string(files::model_info(model).prefix) + "g", std::string("92g")}) {
     const std::string file = stem + "." + extension;
-    write_group_file(model, filled_memory(), file);
+    if (!fetched_into(model, filled_memory(), file)) continue;
     InProcess empty(model, vcalc::Memory(vcalc::model_named(link_facts(model).key)->capacity));
     if (empty.settled && silent_put(file.c_str(), false).ok()) return extension;
   }
@@ -97,24 +101,27 @@ bool settle_model(CalculatorModel model) {
 }
 
 std::vector<ModelTransfer> model_transfers(CalculatorModel model) {
-  // Each calculator loads a TI-92 group file, which every model's takes.
-  write_group_file(CalculatorModel::ti92, many_variables(), "LOAD-MANY.92@");
-  write_group_file(CalculatorModel::ti92, filled_memory(), "LOAD-64K.92@");
-  write_group_file(CalculatorModel::ti92, many_programs(kManyPrograms), "LOAD-ALL.92@");
   const std::string extension = group_extension_for(model, "SENT");
   const std::string sent = "SENT." + extension;
   const std::string fetched = "FETCHED." + extension;
   const std::string all = "ALL." + extension;
+  // Each calculator loads its memory from a group file of the same kind.
+  const std::string many = "LOAD-MANY." + extension;
+  const std::string sixty_four = "LOAD-64K." + extension;
+  const std::string small_ones = "LOAD-ALL." + extension;
+  write_group_file(model, many_variables(), many);
+  write_group_file(model, filled_memory(), sixty_four);
+  write_group_file(model, many_programs(kManyPrograms), small_ones);
 
   const std::string shown = std::string(link_facts(model).shown) + ": ";
   return {
-      {shown + "silent directory of 240 variables", {"--empty", "--load", "LOAD-MANY.92@"}, Limit::mean,
+      {shown + "silent directory of 240 variables", {"--empty", "--load", many}, Limit::mean,
        [model] {
          SilentDirectory directory;
          return settle_model(model) && said("the directory", silent_list(directory)) &&
                 directory.variables.size() == 240;
        }},
-      {shown + "silent fetch of 64 KB by name (" + fetched + ")", {"--empty", "--load", "LOAD-64K.92@"}, Limit::receive,
+      {shown + "silent fetch of 64 KB by name (" + fetched + ")", {"--empty", "--load", sixty_four}, Limit::receive,
        [model, fetched] {
          return settle_model(model) &&
                 said("the fetch", silent_get(paths_of(filled_memory()), fetched.c_str(), "benchmark"));
@@ -131,7 +138,7 @@ std::vector<ModelTransfer> model_transfers(CalculatorModel model) {
          return screen.end.ok() && screen.damage.empty();
        }},
       {shown + "get --all of " + std::to_string(kManyPrograms) + " variables (" + all + ")",
-       {"--empty", "--load", "LOAD-ALL.92@"}, Limit::mean,
+       {"--empty", "--load", small_ones}, Limit::mean,
        [model, all] {
          // As the command runs it: the directory, then every variable in it.
          SilentDirectory directory;

@@ -284,7 +284,7 @@ def main():
     build = os.path.abspath(sys.argv[1])
     when = time.strftime("%Y-%m-%d %H:%M")
     where = machine()
-    print("running the benchmarks (about seven minutes) ...", file=sys.stderr, flush=True)
+    print("running the benchmarks (about ten minutes) ...", file=sys.stderr, flush=True)
     run_link_bench(build)
     if vti_available():
         virtual_link(build)

@@ -12,15 +12,17 @@ const std::vector<Command>& commands() {
     return std::vector<Command>{
         {"receive", "FILE", "receive what the calculator sends (press SEND there) into FILE",
          "  FILE.92@ a group file, FILE.92g a TI-92 group file, FILE.92p (...) one variable,\n"
-         "  DIR/ one file a variable in DIR; what FILE cannot hold is kept in a group file\n"
+         "  DIR/ one file a variable in DIR, in the files of the model that sent them\n"
+         "  (hello.89s from a TI-89); what FILE cannot hold is kept in a group file\n"
          "  beside it (FILE.92@, FILE-2.92@, ...), named on standard error, exit 1\n",
          {value_row("--description", "TEXT", "the file's description (42 characters; 40 in a TI-92 file)",
                     &Options::description),
           flag_row("--force", "replace an existing FILE, or existing files in DIR/", &Options::force), port_row(), model_row()},
          "calcwire receive backup.92@ --description \"every evening\"", receive_command},
         {"send", "FILE...", "send files to a calculator waiting in receive mode",
-         "  each FILE a group file (.92@) or a TI-92 file (.92g, .92p, ...); refusals are\n"
-         "  reported and skipped; a file sent only in part exits 1\n",
+         "  each FILE a group file (.92@) or a file of the model spoken to (.92g, .89p,\n"
+         "  ...; another model's is refused); refusals are reported and skipped; a file\n"
+         "  sent only in part exits 1\n",
          {port_row(), model_row()}, "calcwire send game.92g notes.92s", send_command},
         {"screenshot", "OUT", "copy the calculator's screen into OUT",
          "  OUT.bmp the BMP the full-screen program saves, OUT.png a 1-bit PNG\n",
@@ -52,19 +54,20 @@ const std::vector<Command>& commands() {
           value_row("-o", "OUT",
                     "OUT.92g or OUT.92@: all of them in one group file;\n"
                     "OUT.92p (...): the one variable in the file of its type;\n"
-                    "DIR: one file a variable in DIR, named NAME.92p (...) by\n"
-                    "its type, FOLDER.NAME.92p outside main (default: the\n"
-                    "current directory); every byte but letters, digits and\n"
-                    "_ as %XX",
+                    "DIR: one file a variable in DIR, named NAME.92p (...,\n"
+                    "NAME.89p from a TI-89) by its type, FOLDER.NAME.92p\n"
+                    "outside main (default: the current directory); every\n"
+                    "byte but letters, digits and _ as %XX",
                     &Options::output),
           flag_row("--force", "replace existing files", &Options::force), port_row(), model_row()},
          "calcwire get hello 'games\\tetris' -o backup.92g", get_command},
         {"put", "FILE...", "send files to the calculator, silently",
-         "  each FILE a group file (.92@) or a TI-92 file (.92g, .92p, ...); a file with a\n"
-         "  name or folder of more than 8 characters, a variable twice (x and main\\x; X is\n"
-         "  x), a variable already on the calculator, or more than its free memory (each\n"
-         "  variable its bytes and 16 for its entry), is refused before anything moves;\n"
-         "  a file sent only in part (damaged, an entry left out) exits 1\n",
+         "  each FILE a group file (.92@) or a file of the model spoken to (.92g, .89p,\n"
+         "  ...; another model's only with --model M, where each type means the same on\n"
+         "  M); a file with a name or folder of more than 8 characters, a variable twice\n"
+         "  (x and main\\x; X is x), a variable already on the calculator, or more than its\n"
+         "  free memory (each variable its bytes and 16 for its entry), is refused before\n"
+         "  anything moves; a file sent only in part (damaged, an entry left out) exits 1\n",
          {flag_row("--force", "replace variables of the same names", &Options::force), port_row(), model_row()},
          "calcwire put game.92g --force", put_command},
         {"backup", "FILE.92b", "save the calculator's whole memory into FILE.92b, silently",

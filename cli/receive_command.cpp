@@ -25,6 +25,7 @@
 #include "files/file_names.h"
 #include "files/group_conversion.h"
 #include "files/ti_file.h"
+#include "link/model.h"
 #include "link/receive.h"
 
 namespace cli {
@@ -186,8 +187,11 @@ int receive_command(const Options& options) {
 
   std::string padded = padded_description(description);
   TransferLines lines(options.quiet, TransferLines::Direction::receiving, target);
+  // --model auto: the calculator's first packet says which it is.
+  const bool model_from_calculator = options.model.value_or("auto") == "auto";
   if (group_file) {
-    const transfer::Result result = receive_group_file(target.c_str(), padded.c_str(), lines);
+    const transfer::Result result =
+        receive_group_file(target.c_str(), padded.c_str(), lines, model_from_calculator);
     if (!result.end) return after_failed_receive(result, lines, target);
     lines.close(received_line(result, target));
     return kDone;
@@ -198,7 +202,8 @@ int receive_command(const Options& options) {
     lines.error(std::string("no temporary directory: ") + std::strerror(errno));
     return exit_code(base::ErrorKind::kSystem);
   }
-  const transfer::Result result = receive_group_file(scratch.received.c_str(), padded.c_str(), lines);
+  const transfer::Result result =
+      receive_group_file(scratch.received.c_str(), padded.c_str(), lines, model_from_calculator);
   if (!result.end) return after_failed_receive(result, lines, target);
   lines.close();
   if (named.format == files::Format::maker_single && !into_directory && result.moved.size() > 1) {
@@ -209,6 +214,7 @@ int receive_command(const Options& options) {
   request.inputs = {scratch.received};
   request.output = target;
   request.replace_existing = options.force;
+  request.group_model = spoken_to().model;
   const auto converted = files::convert(request, [&lines](const std::string& note) { lines.error(note); });
   // The variables came: a conversion that fails, or leaves one out, leaves
   // the receive done only in part, whatever stopped it.

@@ -19,6 +19,8 @@
 #include "cli/silent_names.h"
 #include "files/file_names.h"
 #include "files/ti_file.h"
+#include "files/ti_types.h"
+#include "link/model.h"
 #include "link/listing_facts.h"
 #include "link/silent.h"
 
@@ -27,8 +29,9 @@ namespace {
 
 using files::type_name;
 
+// The file of the model spoken to.
 std::string file_name_of(const SilentVariable& variable) {
-  return files::variable_file_name(variable.folder, variable.name, variable.type);
+  return files::variable_file_name(variable.folder, variable.name, variable.type, spoken_to().model);
 }
 
 // "folder\name" for a terminal line.
@@ -83,6 +86,8 @@ int exit_code_after(const SilentResult& result) {
 }
 
 std::string port_name(const Options& options) { return options.port.value_or("LPT1"); }
+
+bool model_named_by_user(const Options& options) { return options.model.value_or("auto") != "auto"; }
 
 bool is_directory(const std::string& path) {
   struct stat info {};
@@ -266,6 +271,11 @@ int get_command(const Options& options) {
       return exit_code(base::ErrorKind::kUsage);
     }
     if (!into_directory) {
+      // The file of another model takes only what means the same there.
+      if (const std::string why = files::cannot_cross(found->type, spoken_to().model, named.model); !why.empty()) {
+        say_error(out + ": " + why);
+        return exit_code(base::ErrorKind::kUsage);
+      }
       if (fetches.empty()) fetches.push_back({{}, out});
       fetches.front().names.push_back(path);
       continue;
@@ -312,7 +322,8 @@ int put_command(const Options& options) {
   for (const std::string& path : options.operands) {
     if (interrupted()) return exit_code(base::ErrorKind::kAborted);
     SilentLines lines(options.quiet, path, "sending");
-    const SilentResult result = silent_put(path.c_str(), options.force, lines);
+    // A model named, not told by the calculator, lets a file of another model go where its types mean the same.
+    const SilentResult result = silent_put(path.c_str(), options.force, lines, model_named_by_user(options));
     if (result.ok()) {
       lines.close("sent " + variables(result.variables) + " (" + byte_count(result.bytes) + ") from " + path);
     } else {

@@ -82,7 +82,7 @@ bool load(const std::string& path, GroupContents& all, std::vector<Origin>& orig
   GroupContents group;
   std::vector<std::string> problems;
   bool readable = false;
-  Model model = Model::ti92;  // a group file is a TI-92's
+  Model model = conversion.request.group_model;  // a group file is a TI-92's, or the model it came from
   if (is_ti_file(bytes)) {
     TiFile file;
     readable = read_ti_file(bytes, file, problems);

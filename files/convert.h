@@ -25,6 +25,9 @@ struct ConvertRequest {
   // An existing file in a directory taking one file a variable is replaced
   // only when this is set; otherwise nothing is written.
   bool replace_existing = true;
+  // Whose variables a group file (.92@) holds: a TI-92's, unless it was
+  // received from another model.
+  Model group_model = Model::ti92;
 };
 
 struct Converted {

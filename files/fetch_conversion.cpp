@@ -23,7 +23,8 @@ bool write_all(std::FILE* out, const std::vector<uint8_t>& bytes, void (*report)
 bool fetch_needs_conversion(const char* target) { return format_named_by(target).format != Format::group; }
 
 bool write_fetched_as_maker_file(const char* target, std::FILE* group, std::FILE* out,
-                                 void (*report)(const char* line)) {
+                                 void (*report)(const char* line), Model from,
+                                 const FetchedAttribute& attribute_of) {
   const auto read = base::read_rest(group);
   if (!read) {
     report("Cannot read the fetched variables back");
@@ -45,16 +46,20 @@ bool write_fetched_as_maker_file(const char* target, std::FILE* group, std::FILE
     report(problems.empty() ? "The fetched variables cannot be read back" : problems.front().c_str());
     return false;
   }
-  // The variables come from a TI-92: the file of another model takes only what means the same there.
+  // The file of another model than the one they came from takes only what means the same there.
   for (const TiVariable& variable : contents.variables) {
-    const std::string why = cannot_cross(variable.type, Model::ti92, named.model);
+    const std::string why = cannot_cross(variable.type, from, named.model);
     if (!why.empty()) {
       report(why.c_str());
       return false;
     }
   }
   std::vector<std::string> refused;
-  const TiFile file = group_to_ti(contents, "", kDefaultFolder, refused, named.model);
+  TiFile file = group_to_ti(contents, "", kDefaultFolder, refused, named.model);
+  // A group file has no place for the mark: it comes from the listing.
+  if (attribute_of && model_info(named.model).plus_family) {
+    for (TiVariable& variable : file.variables) variable.attribute = attribute_of(variable.folder, variable.name);
+  }
   for (const std::string& line : refused) report(line.c_str());
   if (!refused.empty()) return false;
   std::vector<uint8_t> written;

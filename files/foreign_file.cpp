@@ -142,21 +142,31 @@ std::optional<std::string> foreign_file(std::string_view path, std::FILE* opened
   return foreign_file(path, head);
 }
 
-std::optional<std::string> not_for_calculator(std::string_view path, std::span<const uint8_t> head, Model target) {
-  if (std::optional<std::string> foreign = foreign_file(path, head)) return foreign;
-  const std::string extension = extension_of(path);
+std::optional<Model> file_model(std::string_view path, std::span<const uint8_t> head) {
+  if (foreign_file(path, head)) return std::nullopt;
   std::optional<Model> model = model_of_signature(head, path);
   // Content of no calculator's: its extension says which it was made for.
   if (!model && !by_signature(head) && format_named_by(path).format != Format::unknown) {
-    model = model_of_extension(extension);
+    model = model_of_extension(extension_of(path));
   }
+  return model;
+}
+
+std::optional<std::string> not_for_calculator(std::string_view path, std::span<const uint8_t> head, Model target) {
+  if (std::optional<std::string> foreign = foreign_file(path, head)) return foreign;
+  const std::optional<Model> model = file_model(path, head);
   if (!model || std::strcmp(model_info(*model).signature, model_info(target).signature) == 0) return std::nullopt;
-  return model_file(*model, extension) + "; Calcwire links the " + model_info(target).name;
+  return model_file(*model, extension_of(path)) + "; Calcwire links the " + model_info(target).name;
 }
 
 std::optional<std::string> not_for_calculator(std::string_view path, std::FILE* opened, Model target) {
   const std::vector<uint8_t> head = head_of(opened);
   return not_for_calculator(path, head, target);
+}
+
+std::optional<Model> file_model(std::string_view path, std::FILE* opened) {
+  const std::vector<uint8_t> head = head_of(opened);
+  return file_model(path, head);
 }
 
 }  // namespace files

@@ -40,4 +40,10 @@ std::optional<std::string> foreign_file(std::string_view path, std::FILE* opened
 std::optional<std::string> not_for_calculator(std::string_view path, std::span<const uint8_t> head, Model target);
 std::optional<std::string> not_for_calculator(std::string_view path, std::FILE* opened, Model target);
 
+// The model a variable or group file was made for (by its signature, or its
+// extension when the content names no calculator; a group file, .92@, is a
+// TI-92's); nothing for a foreign file or one of no model known.
+std::optional<Model> file_model(std::string_view path, std::span<const uint8_t> head);
+std::optional<Model> file_model(std::string_view path, std::FILE* opened);
+
 }  // namespace files

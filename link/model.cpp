@@ -1,5 +1,6 @@
 #include "link/model.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -30,7 +31,8 @@ const std::vector<ModelLinkFacts>& table() {
       // backup's header; the family answers the version request instead.
       const bool image = !info.plus_family;
       rows.push_back({info.model, info.key, info.name, info.pc_id, info.calculator_id, area.width, area.height, image,
-                      image ? VersionAsk::backup_header : VersionAsk::version_request, area.hardware_id});
+                      image ? VersionAsk::backup_header : VersionAsk::version_request, area.hardware_id,
+                      uint8_t(info.plus_family ? 1 : 0), info.plus_family});
     }
     return rows;
   }();
@@ -77,3 +79,12 @@ std::string models_shown_for(uint8_t calc_id) {
 void speak_to(CalculatorModel model) { spoken = &link_facts(model); }
 
 const ModelLinkFacts& spoken_to() { return spoken ? *spoken : table().front(); }
+
+std::string other_model_answer(uint8_t calc_id) {
+  char id[8];
+  std::snprintf(id, sizeof id, "%02X", calc_id);
+  const std::string models = models_shown_for(calc_id);
+  if (models.empty()) return std::string("the calculator answered with machine ID ") + id + ", which no model sends";
+  return "the calculator answered as a " + models + " (machine ID " + id + "), not as the " +
+         spoken_to().shown + " it was taken for";
+}

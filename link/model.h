@@ -34,6 +34,12 @@ struct ModelLinkFacts {
   VersionAsk version_ask;
   // The hardware ID its answer to the version request ends with; 0 for the TI-92.
   uint16_t hardware_id;
+  // The bytes a variable header carries after the name (link/variable_header.h):
+  // the TI-89/92 Plus family's one, the TI-92's none.
+  uint8_t header_tail;
+  // Whether a variable the PC offers is named with its folder always, as the
+  // family's guide shows it ("main\x"); the TI-92's current folder goes unnamed.
+  bool offers_full_path;
 };
 
 // Every model, in files/model.h's order: the TI-92 first.
@@ -56,3 +62,7 @@ std::string models_shown_for(uint8_t calc_id);
 // command says otherwise; the full-screen program never does.
 void speak_to(CalculatorModel model);
 const ModelLinkFacts& spoken_to();
+
+// The line for a calculator that answers with the machine ID of another
+// model than the one spoken to, or of none.
+std::string other_model_answer(uint8_t calc_id);

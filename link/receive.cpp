@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/safe_file.h"
 #include "files/groupfile.h"
 #include "link/groupfile_packets.h"
+#include "link/model.h"
 #include "link/packet.h"
 #include "link/wire.h"
 #include "platform/hardware.h"
@@ -51,7 +53,8 @@ std::string reason(int error) { return std::strerror(error ? error : EIO); }
 
 }  // namespace
 
-transfer::Result receive_group_file(const char* filename, const char* description, report::Listener& listener) {
+transfer::Result receive_group_file(const char* filename, const char* description, report::Listener& listener,
+                                    bool model_from_first_packet) {
   transfer::Relay relay(listener);
   report::Listening listening(relay);
   transfer::Result result;
@@ -75,11 +78,24 @@ transfer::Result receive_group_file(const char* filename, const char* descriptio
 
   tPacket packet{};
   CurrentVariable current;
+  std::string other_model;  // the line for a packet from another model than the one spoken to
+  bool first_packet = true;
   while (write_failure.empty()) {
     packet.data = nullptr;
     if (abortcode) break;
     get_packet(&packet);
     if (abortcode) break;
+    if (packet.calc_type != spoken_to().calc_id) {
+      // Nobody asked the calculator which it is: its first packet may say.
+      const std::optional<CalculatorModel> sender = model_answering_with(packet.calc_type);
+      if (!(first_packet && model_from_first_packet && sender)) {
+        other_model = other_model_answer(packet.calc_type);
+        report::tell(EventKind::bad_packet, {}, other_model);
+        break;
+      }
+      speak_to(*sender);
+    }
+    first_packet = false;
     switch (packet.command) {
       case CMD_VAR: {
         sendack();
@@ -151,7 +167,9 @@ transfer::Result receive_group_file(const char* filename, const char* descriptio
   free(packet.data);
   outfile.discard();
   result.end = relay.stop();
-  if (!write_failure.empty()) {
+  if (!other_model.empty() && result.end) {
+    result.end = base::Error{base::ErrorKind::kLink, other_model};
+  } else if (!write_failure.empty()) {
     result.end = base::Error{base::ErrorKind::kIncomplete, write_failure};
   } else if (result.end.failed_with(base::ErrorKind::kAborted)) {
     report::tell(EventKind::aborted);

@@ -13,5 +13,9 @@
 // (waiting_for_calculator), and for each header its announcement and what
 // became of it (variable_skipped, damaged_data, variable_received), any
 // packet the dialogue does not allow (bad_packet), and the link's own events.
-// Leaves abortcode as the transfer left it.
-transfer::Result receive_group_file(const char* filename, const char* description, report::Listener& listener);
+// Leaves abortcode as the transfer left it. A packet from another model than
+// the one spoken to ends it (kLink, with bad_packet's line); with
+// `model_from_first_packet` the model spoken to becomes the one whose machine
+// ID heads the calculator's first packet (it speaks first: nothing asks it).
+transfer::Result receive_group_file(const char* filename, const char* description, report::Listener& listener,
+                                    bool model_from_first_packet = false);

@@ -7,25 +7,27 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/foreign_file.h"
 #include "files/groupfile.h"
 #include "files/send_conversion.h"
 #include "link/model.h"
+#include "link/variable_header.h"
 #include "link/wire.h"
 #include "platform/hardware.h"
 #include "userint/userint.h"
 
 void make_varheader(tPacket* p, const char* name, unsigned int varlen, unsigned char datatype) {
-  std::size_t n = std::strlen(name);
+  // The send's L is the 16 bits a group file holds.
+  const std::vector<uint8_t> data =
+      encode_variable_header(VariableHeader{uint16_t(varlen), datatype, name}, spoken_to());
   p->calc_type = spoken_to().pc_id;
   p->command = CMD_VAR;
-  p->data_length = uint16_t(n + 6);
+  p->data_length = uint16_t(data.size());
   p->data = static_cast<unsigned char*>(GetMem(p->data_length + 15u));
-  const unsigned char head[6] = {uint8_t(varlen & 0xFF), uint8_t((varlen >> 8) & 0xFF), 0, 0, datatype, uint8_t(n)};
   uint16_t sum = 0;
-  for (int i = 0; i < 6; ++i) sum = uint16_t(sum + (p->data[i] = head[i]));
-  for (std::size_t i = 0; i < n; ++i) sum = uint16_t(sum + (p->data[6 + i] = uint8_t(name[i])));
+  for (std::size_t i = 0; i < data.size(); ++i) sum = uint16_t(sum + (p->data[i] = data[i]));
   p->checksum = sum;
 }
 
@@ -100,7 +102,7 @@ uint64_t data_bytes_to_send(std::FILE* file, uint16_t count) {
   GroupResult header = GROUP_OK, stop = GROUP_OK;
   while (entries.next(entry, header, stop)) {
     if (header != GROUP_OK) continue;
-    total += 6u + std::strlen(entry.name) + 4u + entry.varlen;
+    total += 6u + std::strlen(entry.name) + spoken_to().header_tail + 4u + entry.varlen;
     if (std::fseek(file, entry.varlen, SEEK_CUR) != 0) break;
   }
   return std::fseek(file, start, SEEK_SET) == 0 ? total : 0;
@@ -162,7 +164,7 @@ transfer::Result send_group_file(const char* filename, report::Listener& listene
     result.end = base::Error{base::ErrorKind::kSystem, why_unreadable(filename, errno)};
     return result;
   }
-  if (std::optional<std::string> foreign = files::not_for_calculator(filename, infile, files::Model::ti92)) {
+  if (std::optional<std::string> foreign = files::not_for_calculator(filename, infile, spoken_to().model)) {
     std::fclose(infile);
     result.end = base::Error{base::ErrorKind::kFormat, std::move(*foreign)};
     return result;

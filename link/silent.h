@@ -117,5 +117,8 @@ SilentResult silent_get(const std::vector<std::string>& names, const char* filen
 // `left_out`; the rest goes.
 // Each variable is announced before its header goes and sent once the
 // calculator has taken its data; the progress of the sending has its total
-// from the file.
-SilentResult silent_put(const char* filename, bool force, report::Listener& listener = report::nobody());
+// from the file. A file made for another model than the one spoken to is
+// refused in one line, unless `across_models` (the user named the model)
+// and each of its variables' types means the same on the model spoken to.
+SilentResult silent_put(const char* filename, bool force, report::Listener& listener = report::nobody(),
+                        bool across_models = false);

@@ -7,6 +7,7 @@
 #include "files/calculator_names.h"
 #include "link/model.h"
 #include "link/report.h"
+#include "link/variable_header.h"
 #include "link/wire.h"
 #include "userint/userint.h"
 
@@ -32,15 +33,6 @@ std::optional<uint8_t> foreign_machine;
 
 }  // namespace
 
-std::string other_model_answer(uint8_t calc_id) {
-  char id[8];
-  std::snprintf(id, sizeof id, "%02X", calc_id);
-  const std::string models = models_shown_for(calc_id);
-  if (models.empty()) return std::string("the calculator answered with machine ID ") + id + ", which no model sends";
-  return "the calculator answered as a " + models + " (machine ID " + id + "), not as the " +
-         spoken_to().shown + " it was taken for";
-}
-
 ProgressBarCleared::ProgressBarCleared() { clearprogress(); }
 ProgressBarCleared::~ProgressBarCleared() { clearprogress(); }
 
@@ -59,6 +51,11 @@ uint32_t Reply::header_length() const {
 }
 
 uint8_t Reply::header_type() const { return packet.data && packet.data_length >= 6 ? packet.data[4] : 0; }
+
+base::Result<VariableHeader> Reply::header() const {
+  if (!packet.data) return decode_variable_header({}, spoken_to());
+  return decode_variable_header({packet.data, std::size_t(packet.data_length)}, spoken_to());
+}
 
 std::string Reply::header_name() const {
   if (!packet.data || packet.data_length < 6) return {};
@@ -143,17 +140,11 @@ bool read_past_acks(Reply& reply) {
 
 bool read_ack(Reply& reply) { return read(reply) && reply.command() == CMD_ACK; }
 
-bool send_header(uint8_t command, uint32_t length, uint8_t type, const std::string& name) {
-  unsigned char data[6 + 255];
-  const std::size_t n = name.size() < 255 ? name.size() : 255;
-  const unsigned char head[6] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24),
-                                 type, uint8_t(n)};
+bool send_header(uint8_t command, uint32_t length, uint8_t type, const std::string& name, HeaderEnd end) {
+  std::vector<uint8_t> data = encode_variable_header(VariableHeader{length, type, name}, spoken_to(), end);
   uint16_t sum = 0;
-  for (std::size_t i = 0; i < 6 + n; ++i) {
-    data[i] = i < 6 ? head[i] : uint8_t(name[i - 6]);
-    sum = uint16_t(sum + data[i]);
-  }
-  tPacket packet{spoken_to().pc_id, command, uint16_t(6 + n), data, sum};
+  for (uint8_t byte : data) sum = uint16_t(sum + byte);
+  tPacket packet{spoken_to().pc_id, command, uint16_t(data.size()), data.data(), sum};
   send_packet(&packet);
   return abortcode == 0;
 }

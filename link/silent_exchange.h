@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "link/model.h"
 #include "link/packet.h"
 #include "link/report.h"
 #include "link/silent.h"
+#include "link/variable_header.h"
 
 namespace silent {
 
@@ -26,6 +28,8 @@ struct Reply {
   uint32_t header_length() const;
   uint8_t header_type() const;
   std::string header_name() const;
+  // The header as the model spoken to lays it out, every length checked.
+  base::Result<VariableHeader> header() const;
 };
 
 // The progress bar goes away however the dialogue ends.
@@ -69,10 +73,6 @@ class Telling final : public report::Listener {
   report::Listening listening_;
 };
 
-// The line for a calculator that answers with the machine ID of another
-// model than the one spoken to, or of none.
-std::string other_model_answer(uint8_t calc_id);
-
 // Reads the next packet; false after ESC, and for a packet of another
 // machine ID than the model spoken to sends (the dialogue's aborted() then
 // ends it with other_model_answer's line).
@@ -83,14 +83,17 @@ bool read_past_acks(Reply& reply);
 // when it is anything else (`reply` then holds it).
 bool read_ack(Reply& reply);
 
-// Sends a packet with a header's data: L in 32 bits, the type, the name.
+// Sends a packet with a header's data as the model spoken to lays it out.
 // False after ESC.
-bool send_header(uint8_t command, uint32_t length, uint8_t type, const std::string& name);
+bool send_header(uint8_t command, uint32_t length, uint8_t type, const std::string& name,
+                 HeaderEnd end = HeaderEnd::padded);
 // Sends ACK or CTS; false after ESC.
 bool send_short(uint8_t command);
 
 // The data bytes of a header packet naming `name`, as the packet layer counts them.
-inline uint64_t header_bytes(const std::string& name) { return 6 + (name.size() < 255 ? name.size() : 255); }
+inline uint64_t header_bytes(const std::string& name) {
+  return 6 + (name.size() < kHeaderNameMax ? name.size() : kHeaderNameMax) + spoken_to().header_tail;
+}
 
 // The variable "folder\name" (or a name in the current folder) as the report names it.
 report::Variable variable_of(const std::string& name, uint8_t type = 0, uint32_t bytes = 0);

@@ -15,10 +15,13 @@
 
 #include "base/safe_file.h"
 #include "files/calculator_names.h"
+#include "files/file_names.h"
 #include "files/fetch_conversion.h"
 #include "files/groupfile.h"
+#include "files/ti_file.h"
 #include "files/ti_types.h"
 #include "link/groupfile_packets.h"
+#include "link/model.h"
 #include "link/silent.h"
 #include "link/silent_exchange.h"
 #include "link/wire.h"
@@ -44,17 +47,33 @@ uint64_t packet_bytes_of(const std::string& path, uint32_t size) { return 2 * he
 // A variable holds at least its size word and the tag that ends its content.
 constexpr uint32_t kShortestVariable = 3;
 
+// The type a header of the family announces for `path` as the fetch keeps
+// it. PedroM puts the assembly program's type on every variable it sends,
+// whatever the variable is, while its listing gives the real one: from a
+// model of the family, a header of that type for a variable listed with
+// another, of the same name and size, keeps the listed type. The TI-92's
+// header must name the listed type.
+uint8_t kept_type(const std::string& path, const VariableHeader& header, const SilentDirectory* listed) {
+  const SilentVariable* v = listed ? listed->find(path) : nullptr;
+  constexpr uint8_t kAnyVariableAsAssembly = 0x21;
+  if (v && spoken_to().header_tail > 0 && header.type == kAnyVariableAsAssembly && v->size == header.length) {
+    return v->type;
+  }
+  return header.type;
+}
+
 // Why the calculator's header does not answer the request for `path` (the
 // type its directory lists, when listed, included): empty when it does.
-std::string wrong_header(const std::string& path, const Reply& header, const SilentDirectory* listed) {
-  const std::string named = silent_path(header.header_name());
+std::string wrong_header(const std::string& path, const VariableHeader& header, uint8_t type,
+                         const SilentDirectory* listed) {
+  const std::string named = silent_path(header.name);
   if (!files::same_calculator_name(named, path)) return "asked for " + path + ", the calculator answered with " + named;
   const SilentVariable* v = listed ? listed->find(path) : nullptr;
-  if (v && v->type != header.header_type()) {
+  if (v && v->type != type) {
     return path + " is listed as a " + files::type_name(v->type) + ", the calculator sent a " +
-           files::type_name(header.header_type());
+           files::type_name(type);
   }
-  const uint32_t length = header.header_length();
+  const uint32_t length = header.length;
   if (length < kShortestVariable) {
     return "the calculator announced " + path + " with " + std::to_string(length) + " bytes, too few for a variable";
   }
@@ -87,10 +106,12 @@ SilentResult refused_answer(Telling& telling, const report::Variable& variable, 
 // as far as it is known.
 class Fetch {
  public:
-  Fetch(report::Listener& listener, const std::vector<std::string>& names, const SilentDirectory* listed)
-      : listed_(listed), total_(planned_total(names, listed)), telling_(listener, total_) {}
+  Fetch(report::Listener& listener, const std::vector<std::string>& names, const SilentDirectory* listed,
+        files::Model target_model)
+      : listed_(listed), target_model_(target_model), total_(planned_total(names, listed)), telling_(listener, total_) {}
 
   Telling& telling() { return telling_; }
+  const SilentDirectory* listed() const { return listed_; }
 
   // One variable's dialogue, its entry written to `out`; its L added to `bytes`.
   SilentResult fetch_one(const std::string& asked, std::FILE* out, uint64_t& bytes) {
@@ -106,14 +127,22 @@ class Fetch {
     }
     if (header.command() != CMD_VAR) return telling_.bad_answer(header, variable);
     if (!header.checksum_good()) return telling_.damaged(variable, path, false);
-    if (const std::string why = wrong_header(path, header, listed_); !why.empty()) {
+    const base::Result<VariableHeader> announced = header.header();
+    if (!announced) return refused_answer(telling_, variable, announced.error().message);
+    const uint8_t type = kept_type(path, *announced, listed_);
+    if (const std::string why = wrong_header(path, *announced, type, listed_); !why.empty()) {
       return refused_answer(telling_, variable, why);
     }
-    const uint32_t length = header.header_length();
-    variable.type = header.header_type();
+    const uint32_t length = announced->length;
+    variable.type = type;
     variable.bytes = length;
+    // The file of another model takes only what means the same there.
+    if (const std::string why = files::cannot_cross(type, spoken_to().model, target_model_); !why.empty()) {
+      abandon_exchange();
+      return telling_.failed(base::ErrorKind::kFormat, report::EventKind::file_failed, variable, why);
+    }
     // Kept as the calculator spells it.
-    const std::string name = name_in_file(silent_path(header.header_name()));
+    const std::string name = name_in_file(silent_path(announced->name));
     if (length > GROUP_VARLEN_MAX || name.size() > std::size_t(GROUP_NAME_MAX)) {
       abandon_exchange();
       return telling_.failed(base::ErrorKind::kFormat, report::EventKind::file_failed, variable,
@@ -137,7 +166,7 @@ class Fetch {
 
     // The name as a header packet built from it would carry it: up to a zero byte.
     const std::string_view stored(name.c_str());
-    const GroupEntryHead head{stored, header.header_type(), length, uint16_t(stored.size() + 6)};
+    const GroupEntryHead head{stored, type, length, uint16_t(stored.size() + 6)};
     GroupResult result = write_entry_head(out, head);
     if (result == GROUP_OK) result = write_entry_bytes(out, variable_in(data.packet), length);
     if (result == GROUP_WRITE_FAILED) return write_failed(errno);
@@ -182,6 +211,7 @@ class Fetch {
   }
 
   const SilentDirectory* listed_;
+  files::Model target_model_;  // whose file the variables go into
   uint64_t total_;
   Telling telling_;
 };
@@ -200,7 +230,14 @@ SilentResult finish(Fetch& fetch, ReplacingFile& target, std::FILE* group, const
     std::fflush(group);
     std::rewind(group);
     conversion_said.clear();
-    if (!files::write_fetched_as_maker_file(filename, group, target.stream(), hear_conversion)) {
+    const SilentDirectory* listed = fetch.listed();
+    const auto attribute_of = [listed](const std::string& folder, const std::string& name) -> uint8_t {
+      const SilentVariable* v = listed ? listed->find(folder + "\\" + name) : nullptr;
+      if (!v) return 0;
+      return uint8_t((v->locked ? files::kAttributeLocked : 0) | (v->archived ? files::kAttributeArchived : 0));
+    };
+    if (!files::write_fetched_as_maker_file(filename, group, target.stream(), hear_conversion,
+                                             spoken_to().model, attribute_of)) {
       return fetch.telling().failed(base::ErrorKind::kFormat, report::EventKind::file_failed, {},
                                     conversion_said.empty() ? "cannot write the file in its format" : conversion_said);
     }
@@ -216,7 +253,7 @@ SilentResult silent_get(const std::vector<std::string>& names, const char* filen
                         report::Listener& listener, const SilentDirectory* listed) {
   abortcode = 0;
   const silent::ProgressBarCleared bar;
-  Fetch fetch(listener, names, listed);
+  Fetch fetch(listener, names, listed, files::format_named_by(filename).model);
   outportb(lpt_out, 3);
   ReplacingFile target(filename);
   if (!target.stream()) {

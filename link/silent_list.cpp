@@ -86,7 +86,9 @@ class Listing {
   // for (nullptr: the folders, or a TI-92's whole directory). Nothing when
   // it went through.
   std::optional<SilentResult> pass(uint32_t length, const std::string& name, const std::string* folder) {
-    if (!silent::send_header(CMD_REQ, length, facts_.request_type, name)) return telling_.aborted();
+    if (!silent::send_header(CMD_REQ, length, facts_.request_type, name, HeaderEnd::standard)) {
+      return telling_.aborted();
+    }
     Reply reply;
     if (!silent::read_past_acks(reply)) return telling_.aborted();
     if (reply.command() != CMD_VAR || reply.header_type() != facts_.request_type) return telling_.bad_answer(reply);

@@ -18,6 +18,7 @@
 #include "files/groupfile.h"
 #include "files/groupfile_walk.h"
 #include "files/send_conversion.h"
+#include "files/ti_types.h"
 #include "link/silent.h"
 #include "link/silent_exchange.h"
 #include "link/model.h"
@@ -47,11 +48,17 @@ void hear_converter(const char* line) {
 // Reads every variable the file holds, as a send walks it; what cannot be
 // sent of it is told as skipped and counted in `left_out` (a damaged rest as
 // one). A result that failed when the file cannot be read at all.
-SilentResult read_offered(Telling& telling, const char* filename, std::vector<Offered>& offered,
+SilentResult read_offered(Telling& telling, const char* filename, bool across_models, std::vector<Offered>& offered,
                           unsigned& left_out) {
+  const files::Model target = spoken_to().model;
   std::FILE* in = open_group_file(filename);
-  std::optional<std::string> foreign =
-      in ? files::not_for_calculator(filename, in, files::Model::ti92) : std::nullopt;
+  std::optional<std::string> foreign = in ? files::not_for_calculator(filename, in, target) : std::nullopt;
+  // Made for another model: each of its variables must mean the same on this one.
+  std::optional<files::Model> other_model;
+  if (foreign && across_models) {
+    other_model = files::file_model(filename, in);
+    if (other_model) foreign.reset();
+  }
   if (foreign) {
     std::fclose(in);
     return telling.failed(base::ErrorKind::kFormat, report::EventKind::file_failed, {}, *foreign);
@@ -82,6 +89,12 @@ SilentResult read_offered(Telling& telling, const char* filename, std::vector<Of
     telling.tell(report::EventKind::variable_skipped, cut, group_result_text(walk.end));
   }
   for (const files::TiVariable& v : walk.contents.variables) {
+    const std::string why = other_model ? files::cannot_cross(v.type, *other_model, target) : "";
+    if (!why.empty()) {
+      offered.clear();
+      return telling.failed(base::ErrorKind::kFormat, report::EventKind::file_failed, {},
+                            silent_path(v.name) + ": " + why);
+    }
     Offered o{v.name, v.type, uint16_t(v.bytes.size()), std::vector<unsigned char>(4 + v.bytes.size(), 0)};
     std::copy(v.bytes.begin(), v.bytes.end(), o.data.begin() + 4);
     offered.push_back(std::move(o));
@@ -158,10 +171,13 @@ SilentResult check(Telling& telling, const SilentDirectory& directory, const std
   return SilentResult{};
 }
 
+// The name its header carries.
+std::string offered_name(const Offered& o) { return spoken_to().offers_full_path ? silent_path(o.name) : o.name; }
+
 SilentResult send_one(Telling& telling, const Offered& o) {
   const report::Variable variable = o.variable();
   telling.tell(report::EventKind::variable_announced, variable);
-  if (!send_header(CMD_RTS, o.varlen, o.type, o.name)) return telling.aborted(variable);
+  if (!send_header(CMD_RTS, o.varlen, o.type, offered_name(o))) return telling.aborted(variable);
   Reply reply;
   if (!read_ack(reply)) return abortcode ? telling.aborted(variable) : telling.bad_answer(reply, variable);
   if (!read_past_acks(reply)) return telling.aborted(variable);
@@ -188,19 +204,21 @@ SilentResult send_one(Telling& telling, const Offered& o) {
 // What a send moves once the directory is read: each header and data packet.
 uint64_t packet_bytes_of(const std::vector<Offered>& offered) {
   uint64_t total = 0;
-  for (const Offered& o : offered) total += header_bytes(o.name) + o.data.size();
+  for (const Offered& o : offered) {
+    total += header_bytes(offered_name(o)) + o.data.size();
+  }
   return total;
 }
 
 }  // namespace
 
-SilentResult silent_put(const char* filename, bool force, report::Listener& listener) {
+SilentResult silent_put(const char* filename, bool force, report::Listener& listener, bool across_models) {
   abortcode = 0;
   const silent::ProgressBarCleared bar;
   Telling telling(listener);
   std::vector<Offered> offered;
   unsigned left_out = 0;
-  SilentResult result = read_offered(telling, filename, offered, left_out);
+  SilentResult result = read_offered(telling, filename, across_models, offered, left_out);
   if (!result.ok()) return result;
   const auto sent = [&](SilentResult end, unsigned variables, uint64_t bytes) {
     end.offered = unsigned(offered.size());

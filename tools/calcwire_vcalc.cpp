@@ -17,6 +17,7 @@
 #include "ports/port_lock.h"
 #include "ticables/cable_file.h"
 #include "tools/group_file_load.h"
+#include "files/model.h"
 #include "tools/memory_dump.h"
 #include "tools/memory_dump_ti.h"
 #include "tools/send_keyboard.h"
@@ -84,7 +85,8 @@ std::unique_ptr<vcalc::Ti92> ti92_for(const vcalc_tool::Options& options, std::s
   std::vector<vcalc::Variable> variables;
   if (!options.empty) variables = vcalc::sample_variables(model);
   for (const std::string& path : options.load) {
-    if (!vcalc_tool::load_variable_file(path, variables, error)) return nullptr;
+    const files::Model files_of = files::model_named(model.key).value_or(files::Model::ti92);
+    if (!vcalc_tool::load_variable_file(path, variables, error, files_of)) return nullptr;
   }
   for (vcalc::Variable& v : variables) {
     const std::string name = v.name;
@@ -230,9 +232,12 @@ int main(int argc, char** argv) {
   if (calc) {
     report(*calc);
     if (options->list) std::fputs(vcalc_tool::memory_listing(calc->memory()).c_str(), stdout);
-    const auto dump = options->dump_ti ? vcalc_tool::dump_memory_ti : vcalc_tool::dump_memory;
-    if (!options->dump_dir.empty() && !dump(calc->memory(), options->dump_dir, error)) {
-      return fail(error);
+    if (!options->dump_dir.empty()) {
+      const files::Model files_of = files::model_named(calc->model().key).value_or(files::Model::ti92);
+      const bool dumped = options->dump_ti
+                              ? vcalc_tool::dump_memory_ti(calc->memory(), options->dump_dir, error, files_of)
+                              : vcalc_tool::dump_memory(calc->memory(), options->dump_dir, error);
+      if (!dumped) return fail(error);
     }
   }
   return written_out();

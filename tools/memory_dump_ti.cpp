@@ -16,7 +16,7 @@ void say(const std::string& line) { std::fprintf(stderr, "calcwire-vcalc: %s\n",
 
 }  // namespace
 
-bool dump_memory_ti(const vcalc::Memory& memory, const std::string& dir, std::string& error) {
+bool dump_memory_ti(const vcalc::Memory& memory, const std::string& dir, std::string& error, files::Model model) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
@@ -24,17 +24,17 @@ bool dump_memory_ti(const vcalc::Memory& memory, const std::string& dir, std::st
     return false;
   }
   files::GroupContents group;
-  for (const vcalc::Variable& v : memory.variables()) group.variables.push_back({"", v.path(), v.type, 0, v.bytes});
+  for (const vcalc::Variable& v : memory.variables()) group.variables.push_back({"", v.path(), v.type, v.attribute, v.bytes});
   std::vector<std::string> refused;
-  const files::TiFile file = files::group_to_ti(group, "", files::kDefaultFolder, refused);
+  const files::TiFile file = files::group_to_ti(group, "", files::kDefaultFolder, refused, model);
   for (const std::string& line : refused) say(line);
   for (const files::TiVariable& v : file.variables) {
     std::vector<uint8_t> bytes;
-    if (!files::write_ti_own_file(v, "", file.folder, bytes, error)) {
+    if (!files::write_ti_own_file(v, "", file.folder, bytes, error, model)) {
       say(error);
       continue;
     }
-    const auto path = std::filesystem::path(dir) / files::variable_file_name(v.folder, v.name, v.type);
+    const auto path = std::filesystem::path(dir) / files::variable_file_name(v.folder, v.name, v.type, model);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {

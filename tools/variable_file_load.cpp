@@ -27,7 +27,8 @@ bool regular_file(const std::string& path, long long& size) {
 
 }  // namespace
 
-bool load_variable_file(const std::string& path, std::vector<vcalc::Variable>& variables, std::string& error) {
+bool load_variable_file(const std::string& path, std::vector<vcalc::Variable>& variables, std::string& error,
+                        files::Model model) {
   // Anything but a plain file goes the group file's way, which says what is wrong with it.
   long long size = 0;
   if (!regular_file(path, size)) return load_group_file(path, variables, error);
@@ -46,8 +47,8 @@ bool load_variable_file(const std::string& path, std::vector<vcalc::Variable>& v
     return false;
   }
   const std::vector<uint8_t>& bytes = *read;
-  // The virtual calculator is a TI-92: another model's file is named, not loaded.
-  if (const std::optional<std::string> other = files::not_for_calculator(path, bytes, files::Model::ti92)) {
+  // Another model's file than the virtual calculator's is named, not loaded.
+  if (const std::optional<std::string> other = files::not_for_calculator(path, bytes, model)) {
     error = path + ": " + *other;
     return false;
   }
@@ -61,6 +62,7 @@ bool load_variable_file(const std::string& path, std::vector<vcalc::Variable>& v
   for (const files::TiVariable& v : files::ti_to_group(file, files::kDefaultFolder).variables) {
     vcalc::Variable variable{v.name, v.type, v.bytes};
     if (!v.folder.empty()) variable.folder = v.folder;
+    variable.attribute = v.attribute;
     variables.push_back(std::move(variable));
   }
   return true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/model.h"
 #include "vcalc/variable.h"
 
 namespace vcalc_tool {
@@ -13,6 +14,9 @@ namespace vcalc_tool {
 // main, "folder\name" for another). A maker's file's entries that are
 // damaged are left out with a line each on stderr. False with one line in
 // `error` when the file cannot be read or is neither kind.
-bool load_variable_file(const std::string& path, std::vector<vcalc::Variable>& variables, std::string& error);
+// A maker's file of another model than `model` is refused in one line; the
+// family's attributes (archived, locked) are kept.
+bool load_variable_file(const std::string& path, std::vector<vcalc::Variable>& variables, std::string& error,
+                        files::Model model = files::Model::ti92);
 
 }  // namespace vcalc_tool

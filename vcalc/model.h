@@ -37,7 +37,14 @@ struct Model {
   uint8_t boot_version[2];
   uint8_t hardware_revision;
   uint16_t hardware_id;
+  // The bytes its variable headers carry after the name: the TI-89/92 Plus
+  // family's one (0 on what it sends), the TI-92's none.
+  std::size_t header_tail;
 };
+
+// Whether `model` holds variables of `type`: the TI-92's types on every
+// model, assembly programs on the family's alone.
+bool holds_type(const Model& model, uint8_t type);
 
 // Every model, the TI-92 first.
 std::span<const Model> models();

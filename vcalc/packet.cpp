@@ -38,13 +38,14 @@ std::vector<uint8_t> calc_packet(uint8_t cmd, std::span<const uint8_t> data, uin
   return bytes;
 }
 
-std::vector<uint8_t> header_data(uint32_t length, uint8_t type, const std::string& name) {
+std::vector<uint8_t> header_data(uint32_t length, uint8_t type, const std::string& name, std::size_t tail) {
   std::vector<uint8_t> data;
-  data.reserve(6 + name.size());
+  data.reserve(6 + name.size() + tail);
   for (int shift = 0; shift < 32; shift += 8) data.push_back(static_cast<uint8_t>(length >> shift));
   data.push_back(type);
   data.push_back(static_cast<uint8_t>(name.size()));
   for (char c : name) data.push_back(static_cast<uint8_t>(c));
+  data.resize(data.size() + tail, 0);
   return data;
 }
 

@@ -68,7 +68,8 @@ std::vector<uint8_t> calc_packet(uint8_t command, std::span<const uint8_t> data 
 // A calculator's short packet whose length field holds `length`.
 std::vector<uint8_t> calc_short_packet(uint8_t command, uint16_t length, uint8_t machine = kCalcMachine);
 
-// A header's data: L as 32 bits low byte first, the type, the name's length, the name.
-std::vector<uint8_t> header_data(uint32_t length, uint8_t type, const std::string& name);
+// A header's data: L as 32 bits low byte first, the type, the name's length,
+// the name, and `tail` zero bytes after it (the family's one).
+std::vector<uint8_t> header_data(uint32_t length, uint8_t type, const std::string& name, std::size_t tail = 0);
 
 }  // namespace vcalc

@@ -127,15 +127,9 @@ Task<void> Ti92::on_header(PacketLink& link, const Packet& packet) {
     co_await link.send_short(command::kErr);
     co_return;
   }
-  const std::vector<uint8_t>& d = packet.data;
-  // L (32 bits, low byte first), the type, the name's length and the name.
-  const bool complete = d.size() >= 6 && d.size() >= 6u + d[5];
-  Header header;
-  if (complete) {
-    header.length = static_cast<uint32_t>(d[0] | (d[1] << 8) | (d[2] << 16)) | (static_cast<uint32_t>(d[3]) << 24);
-    header.type = d[4];
-    header.name.assign(d.begin() + 6, d.begin() + 6 + d[5]);
-  }
+  std::optional<Header> read = header_of(packet);
+  const bool complete = read.has_value();
+  Header header = read.value_or(Header{});
   if (complete && header.type == kBackupType && model_.memory_image) {
     co_await on_backup_header(link, header);
     co_return;
@@ -152,13 +146,32 @@ Task<void> Ti92::on_header(PacketLink& link, const Packet& packet) {
   co_await link.send_short(command::kAck);
   co_await link.strike(Moment::kBeforeCts);
   pending_.reset();
-  if (!complete || faults_.refuses(header.name) || !memory_.fits(header.name, header.length)) {
+  if (!complete || !holds_type(model_, header.type) || faults_.refuses(header.name) ||
+      !memory_.fits(header.name, header.length) || kept_from_replacing(header.name)) {
     ++counters_.variables_refused;
     co_await link.send_bytes(skip_packet(model_));
     co_return;
   }
   pending_ = std::move(header);
   co_await link.send_short(command::kCts);
+}
+
+std::optional<Ti92::Header> Ti92::header_of(const Packet& packet) const {
+  const std::vector<uint8_t>& d = packet.data;
+  // L (32 bits, low byte first), the type, the name's length and the name,
+  // then on the family one byte more or none; what runs past that is no header.
+  if (d.size() < 6 || d.size() < 6u + d[5]) return std::nullopt;
+  if (model_.header_tail > 0 && d.size() > 6u + d[5] + model_.header_tail) return std::nullopt;
+  Header header;
+  header.length = static_cast<uint32_t>(d[0] | (d[1] << 8) | (d[2] << 16)) | (static_cast<uint32_t>(d[3]) << 24);
+  header.type = d[4];
+  header.name.assign(d.begin() + 6, d.begin() + 6 + d[5]);
+  return header;
+}
+
+bool Ti92::kept_from_replacing(const std::string& name) const {
+  const Variable* there = memory_.find(name);
+  return there != nullptr && (there->attribute & (attribute::kLocked | attribute::kArchived)) != 0;
 }
 
 Task<void> Ti92::on_data(PacketLink& link, const Packet& packet) {

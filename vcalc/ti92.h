@@ -10,8 +10,10 @@
 //    transmission, as a user pressing SEND once. It does not start again
 //    until the PC has written its port since: one sending per receive job.
 //  - The PC sends a variable: it acknowledges the header and asks for the
-//    data, or refuses the variable the way a full memory does; checks the
-//    data's checksum; stores the variable, replacing one of the same name.
+//    data, or refuses the variable the way a full memory does (also one of
+//    a type the model does not hold, or one that would replace a locked or
+//    archived variable); checks the data's checksum; stores the variable,
+//    replacing one of the same name.
 //  - A ready check gets an acknowledgement, a screen request the display.
 //  - Silent requests, with nobody at the keys: the directory (a TI-92's: a
 //    header whose L is the free memory, then one data packet per folder or
@@ -114,6 +116,12 @@ class Ti92 final : public Behaviour {
     uint32_t length = 0;
   };
 
+  // The variable header a packet from the PC carries, as this model lays it
+  // out; none when its lengths do not hold.
+  std::optional<Header> header_of(const Packet& packet) const;
+  // A locked or archived variable of that name is not replaced: the offer
+  // of one is refused as a full memory refuses it.
+  bool kept_from_replacing(const std::string& name) const;
   // True when the PC starts sending, false when it is our turn to send.
   Task<bool> wait_while_idle(Wire& wire);
   Task<void> answer(PacketLink& link, Packet packet);

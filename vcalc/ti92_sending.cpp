@@ -45,7 +45,8 @@ Task<bool> Ti92::expect(PacketLink& link, uint8_t cmd) {
 Task<bool> Ti92::send_variable(PacketLink& link, Variable variable, std::string name) {
   co_await link.strike(Moment::kBeforeHeader);
   co_await link.send_packet(command::kVar,
-                            header_data(static_cast<uint32_t>(variable.length()), variable.type, name));
+                            header_data(static_cast<uint32_t>(variable.length()), variable.type, name,
+                                        model_.header_tail));
   // The PC acknowledges, then asks for the data.
   const bool asked = co_await expect(link, command::kCts);
   if (!asked) co_return false;
@@ -81,25 +82,25 @@ Task<void> Ti92::on_request(PacketLink& link, const Packet& packet) {
     co_await link.send_short(command::kErr);
     co_return;
   }
-  const std::vector<uint8_t>& d = packet.data;
-  const bool complete = d.size() >= 6 && d.size() >= 6u + d[5];
+  const std::optional<Header> header = header_of(packet);
+  const bool complete = header.has_value();
+  const uint8_t type = complete ? header->type : 0;
   co_await link.send_short(command::kAck);
   // Each model answers only its own listing's request; the family takes the
   // TI-92's for a request of a variable without a name.
-  if (complete && d[4] == model_.listing_type) {
+  if (complete && type == model_.listing_type) {
     if (model_.listing_type == kDirectoryRequest) {
       co_await send_directory(link);
     } else {
-      const bool contents = d[3] == kListFolderContents;
-      std::string folder(d.begin() + 6, d.begin() + 6 + d[5]);
-      co_await send_listing(link, contents, std::move(folder));
+      const bool contents = uint8_t(header->length >> 24) == kListFolderContents;
+      co_await send_listing(link, contents, header->name);
     }
     co_return;
   }
-  const std::string name = complete ? std::string(d.begin() + 6, d.begin() + 6 + d[5]) : std::string();
+  const std::string name = complete ? header->name : std::string();
   // Only the TI-92 sends its memory or names its version so; to a model of
   // the family these are requests for variables it does not hold.
-  const bool backup_request = complete && d[4] == kBackupType && model_.memory_image;
+  const bool backup_request = complete && type == kBackupType && model_.memory_image;
   if (backup_request && faults_.checksum_error_on_data) {
     // The backup's requests are taken for damaged as data packets are.
     ++counters_.checksum_errors;

@@ -2,7 +2,7 @@
 in-process virtual calculator of each model (--port virtual:M) and against
 calcwire-vcalc --model M over a cable file and over libticables2's virtual
 link. For each: --model auto tells the model (ls names it), ls, get and put
-of a TI-92 variable, the screen shot's size, and a --model that is not the
+of a TI-92 variable and put of a program in its own file, the screen shot's size, and a --model that is not the
 calculator's refused in one line; an answer under an ID no model sends ends
 in one line too; and after the probe, a TI-92 hears exactly the bytes it
 hears with --model ti92. The family's listing as ls shows it: the locked
@@ -44,6 +44,8 @@ MODELS = [
 NAMES = {"ti92": "TI-92", "ti92p": "TI-92 Plus", "v200": "Voyage 200", "ti89": "TI-89",
          "ti89t": "TI-89 Titanium"}
 LINKS = ("virtual", "cable", "vti")
+# the first two characters of each model's extensions
+PREFIXES = {"ti92": "92", "ti92p": "9x", "v200": "v2", "ti89": "89", "ti89t": "89"}
 
 
 def entry(name, type_, attribute=0, size=0):
@@ -73,12 +75,18 @@ class ModelsTest(calcwire_testing.DirectoryTest):
         got = run("get", "hello", "-o", reference, "--port", "virtual", "--model", "ti92")
         self.assertEqual(got.returncode, 0, got.stderr)
         sent = write_file(self.path("sent.92@"), program_file("given", 300))
+        # each model's own file of it: a family's calculator takes only its own
+        made = {}
+        for model, _, _, _, _ in MODELS:
+            made[model] = self.path("sent-%s.%sg" % (model, PREFIXES[model]))
+            converted = run("convert", sent, "-o", made[model])
+            self.assertEqual(converted.returncode, 0, converted.stderr)
         for model, shown, calc_id, screen, other in MODELS:
             for link in LINKS:
                 with self.subTest(model=model, link=link):
                     port = self.calculator(link, model)
                     try:
-                        self.one_model(model, shown, calc_id, screen, other, link, port, reference, sent)
+                        self.one_model(model, shown, calc_id, screen, other, link, port, reference, made[model])
                     finally:
                         if link != "virtual":
                             self.calc.stop()
@@ -109,7 +117,7 @@ class ModelsTest(calcwire_testing.DirectoryTest):
             listing = json.loads(run("ls", "--json", "--port", port).stdout)
             self.assertIn(("main", "given", 302), [(v["folder"], v["name"], v["size"])
                                                     for v in listing["variables"]])
-            back = self.path(model + "-" + link + "-back.92@")
+            back = self.path(model + "-" + link + "-back." + PREFIXES[model] + "g")
             got = run("get", "given", "-o", back, "--port", port)
             self.assertEqual(got.returncode, 0, got.stderr)
             self.assertIn(program_bytes(300)[2:], read_file(back))

@@ -360,7 +360,8 @@ TEST_F(FamilyModelListingTest, APutTheListingCannotCheckIsRefusedByTheCalculator
   const std::string file = dir.file("LONG.92@");
   test::write_file(file, image.bytes());
 
-  const SilentResult result = silent_put(file.c_str(), false);
+  // A TI-92's group file goes to the TI-89 named, its string meaning the same there.
+  const SilentResult result = silent_put(file.c_str(), false, report::nobody(), true);
 
   EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kRefused);
   EXPECT_EQ(test::message_of(result.end).find("not enough free memory"), std::string::npos)

@@ -1,0 +1,220 @@
+"""The variables of each model of the TI-89/92 Plus family as a user moves
+them: get, put, receive and send against the in-process virtual calculator of
+each model (--port virtual:M) and calcwire-vcalc --model M over a cable file
+and libticables2's virtual link. get and receive write the model's files;
+put and send take the model's files, refuse another model's in one line, and
+with --model take one whose every type means the same on it; the virtual
+calculator's dump holds what was sent in the model's files; Ctrl-C in a
+receive from the family leaves nothing.
+
+The virtual link is System V shared memory with fixed keys: run this script
+in an IPC namespace of its own (unshare -i).
+
+    test_model_variables.py CALCWIRE CALCWIRE_VCALC
+"""
+
+import functools
+import os
+import signal
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import calcwire_testing  # noqa: E402
+from calcwire_testing import RECEIVE_READY, Started, program_file, read_file, write_file  # noqa: E402
+
+CALCWIRE = os.path.abspath(sys.argv[1])
+VCALC = os.path.abspath(sys.argv[2])
+run = functools.partial(calcwire_testing.run, CALCWIRE)
+
+# model, its name in lines, its extensions' prefix; the name and prefix it
+# has when the model comes from its machine ID alone (a Voyage 200 answers as
+# a TI-92 Plus, a Titanium as a TI-89)
+FAMILY = [
+    ("ti92p", "TI-92 Plus", "9x", "TI-92 Plus", "9x"),
+    ("v200", "Voyage 200", "v2", "TI-92 Plus", "9x"),
+    ("ti89", "TI-89", "89", "TI-89", "89"),
+    ("ti89t", "TI-89 Titanium", "89", "TI-89", "89"),
+]
+LINKS = ("virtual", "cable", "vti")
+
+
+class ModelVariablesTest(calcwire_testing.DirectoryTest):
+    prefix = "calcwire-model-vars-"
+
+    def setUp(self):
+        super().setUp()
+        # The TI-92's string "hello" and a program "given", as files of each model.
+        self.reference = self.path("hello.92s")
+        got = run("get", "hello", "-o", self.reference, "--port", "virtual", "--model", "ti92")
+        self.assertEqual(got.returncode, 0, got.stderr)
+        self.group = write_file(self.path("given.92@"), program_file("given", 300))
+        self.ti92_program = self.converted(self.group, "given.92p")
+
+    def converted(self, source, name):
+        target = self.path(name)
+        if not os.path.exists(target):
+            made = run("convert", source, "-o", target)
+            self.assertEqual(made.returncode, 0, made.stderr)
+        return target
+
+    def calculator(self, link, model, *options):
+        """The port of a calculator of `model` at the far end of `link`;
+        calcwire-vcalc dumps its memory as the model's files when it stops."""
+        if link == "virtual":
+            return "virtual:" + model
+        self.dump = self.path("dump-" + model + "-" + link)
+        self.calc = calcwire_testing.Calculator(VCALC, "--model", model, "--listen-ms", "20",
+                                                "--dump-memory", self.dump, "--dump-format", "ti", *options,
+                                                cable=self.path("cable-file"), vti=link == "vti")
+        self.addCleanup(self.calc.stop)
+        return self.calc.port
+
+    def stop(self, link):
+        """Stops calcwire-vcalc, if one is at the far end; its exit code (0 without one)."""
+        return 0 if link == "virtual" else self.calc.stop()
+
+    def each(self, links, check, models=FAMILY):
+        """check(model row, link, port) for each family model on each link,
+        calcwire-vcalc stopped however the check ends."""
+        for row in models:
+            for link in links:
+                with self.subTest(model=row[0], link=link):
+                    port = self.calculator(link, row[0], *self.options(row))
+                    try:
+                        check(row, link, port)
+                    finally:
+                        self.stop(link)
+
+    def options(self, row):
+        return ()
+
+    def test_get_writes_the_models_files(self):
+        def check(row, link, port):
+            model, shown, prefix, _, _ = row
+            out = self.path("get-" + model + "-" + link)
+            os.mkdir(out)
+            got = run("get", "hello", "--port", port, "--model", model, cwd=out)
+            self.assertEqual(got.returncode, 0, got.stderr)
+            self.assertEqual(os.listdir(out), ["hello.%ss" % prefix])
+            expected = self.converted(self.reference, "hello." + prefix + "s")
+            self.assertEqual(read_file(os.path.join(out, "hello.%ss" % prefix)), read_file(expected))
+
+            # a string means the same on a TI-92: its file takes it; a program does not
+            crossing = os.path.join(out, "x.92s")
+            got = run("get", "hello", "-o", crossing, "--port", port, "--model", model)
+            self.assertEqual(got.returncode, 0, got.stderr)
+            self.assertEqual(read_file(crossing), read_file(self.reference))
+            refused = os.path.join(out, "x.92p")
+            got = run("get", "demo", "-o", refused, "--port", port, "--model", model)
+            self.assertEqual(got.returncode, 2)
+            self.assertEqual(got.stderr.splitlines(), [
+                "calcwire: %s: a %s program is in the TI-89/92 Plus family's tokens, which the TI-92 "
+                "does not read" % (refused, shown)])
+            self.assertFalse(os.path.exists(refused))
+            self.assertEqual(self.stop(link), 0, link != "virtual" and self.calc.errors())
+        self.each(LINKS, check)
+
+    def test_put_takes_the_models_file_and_refuses_another_models(self):
+        def check(row, link, port):
+            model, _, prefix, told, _ = row
+            own = self.converted(self.group, "given." + prefix + "p")
+            # another model of the family: the TI-89's for a TI-92 Plus, ...
+            other = self.converted(self.group, "given." + ("89" if prefix != "89" else "9x") + "p")
+            for file, named, code in (
+                    (own, (), 0),
+                    (self.ti92_program, (), 2),
+                    (other, (), 2),
+                    # --model names the calculator: what means the same on it goes
+                    (self.ti92_program, ("--model", model), 0),
+                    (other, ("--model", model), 0)):
+                put = run("put", file, "--port", port, "--force", *named)
+                self.assertEqual(put.returncode, code, put.stderr)
+                if code:
+                    lines = put.stderr.splitlines()
+                    self.assertEqual(len(lines), 1, put.stderr)
+                    self.assertTrue(lines[0].startswith("calcwire: %s: a " % file), lines[0])
+                    self.assertTrue(lines[0].endswith(" program file; Calcwire links the " + told), lines[0])
+            if link == "virtual":
+                return
+            # what went comes back as the model's file, byte for byte
+            back = self.path("back-%s-%s.%sp" % (model, link, prefix))
+            got = run("get", "given", "-o", back, "--port", port, "--model", model)
+            self.assertEqual(got.returncode, 0, got.stderr)
+            self.assertEqual(read_file(back), read_file(own))
+            self.assertEqual(self.stop(link), 0, self.calc.errors())
+        self.each(LINKS, check)
+
+    def test_a_program_of_the_family_is_not_put_on_a_ti92(self):
+        family_program = self.converted(self.group, "given.89p")
+        for named, said in (
+                ((), "a TI-89 program file; Calcwire links the TI-92"),
+                # named, the model lets the file go only where its types mean the same
+                (("--model", "ti92"), "main\\given: a TI-89 program is in the TI-89/92 Plus family's tokens, "
+                                      "which the TI-92 does not read")):
+            put = run("put", family_program, "--port", "virtual", *named)
+            self.assertEqual(put.returncode, 2)
+            self.assertEqual(put.stderr.splitlines(), ["calcwire: %s: %s" % (family_program, said)])
+
+    def receive(self, port, target, *extra):
+        """A receive as a user runs it: SEND pressed once the PC says it is ready."""
+        with Started(CALCWIRE, "receive", target, "--port", port, *extra) as receive:
+            receive.wait_for_line(RECEIVE_READY)
+            self.calc.press_send()
+            return receive.finish()
+
+    def test_receive_writes_the_models_files(self):
+        for named in (False, True):
+            def check(row, link, port):
+                model, _, prefix, _, told_prefix = row
+                written = prefix if named else told_prefix
+                out = self.path("receive-%s-%s-%d" % (model, link, named))
+                os.mkdir(out)
+                code, said = self.receive(port, out + "/", *(("--model", model) if named else ()))
+                self.assertEqual(code, 0, said)
+                self.assertEqual(os.listdir(out), ["given.%sp" % written])
+                received = read_file(os.path.join(out, "given.%sp" % written))
+                self.assertEqual(received, read_file(self.converted(self.group, "given." + written + "p")))
+                self.assertEqual(self.stop(link), 0, self.calc.errors())
+            self.options = lambda row: ("--empty", "--load", self.converted(self.group, "given." + row[2] + "p"))
+            self.each(("cable", "vti"), check)
+
+    def test_send_uses_the_models_header_and_refuses_another_models_file(self):
+        def check(row, link, port):
+            model, shown, prefix, _, _ = row
+            own = self.converted(self.group, "given." + prefix + "p")
+            refused = run("send", self.ti92_program, "--port", port, "--model", model)
+            self.assertEqual(refused.returncode, 2)
+            self.assertEqual(refused.stderr.splitlines(), [
+                "calcwire: %s: a TI-92 program file; Calcwire links the %s" % (self.ti92_program, shown)])
+            sent = run("send", own, "--port", port, "--model", model)
+            self.assertEqual(sent.returncode, 0, sent.stderr)
+            self.assertEqual(self.stop(link), 0, self.calc.errors())
+            # the calculator holds it, and dumps it as its model's file
+            self.assertEqual(os.listdir(self.dump), ["given.%sp" % prefix])
+            self.assertEqual(read_file(os.path.join(self.dump, "given.%sp" % prefix)), read_file(own))
+        self.options = lambda row: ("--empty",)
+        self.each(("cable", "vti"), check)
+
+    def test_ctrl_c_in_a_receive_from_the_family_leaves_nothing(self):
+        big89 = self.converted(write_file(self.path("big.92@"), program_file("big", 20000)), "big.89p")
+
+        def check(row, link, port):
+            out = self.path("interrupted-" + link)
+            os.mkdir(out)
+            with Started(CALCWIRE, "receive", out + "/", "--port", port) as receive:
+                receive.wait_for_line(RECEIVE_READY)
+                self.calc.press_send()
+                receive.wait_for_line("receiving")
+                receive.send_signal(signal.SIGINT)
+                code, said = receive.finish()
+            self.assertEqual(code, 130, said)
+            self.assertEqual(os.listdir(out), [])
+        self.options = lambda row: ("--empty", "--load", big89)
+        self.each(("cable", "vti"), check, [row for row in FAMILY if row[0] == "ti89"])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
