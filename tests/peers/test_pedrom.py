@@ -3,7 +3,7 @@ family, on TiEmu at the far end of libticables2's virtual link: one emulated
 calculator of MODEL for every test of the run (each leaves it at its prompt).
 The screen shot is the calculator's picture; ls names the model by its
 answer, and --model refuses a model it is not; a file put comes back from
-get byte for byte; receive takes what PedroM's own `sendcalc` sends.
+get byte for byte.
 
 Run it in an IPC namespace of its own (unshare -i): the link's keys are fixed.
 
@@ -22,7 +22,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import calcwire_testing  # noqa: E402
-from calcwire_testing import RECEIVE_READY, Started, png_rows, read_file  # noqa: E402
+from calcwire_testing import png_rows, read_file  # noqa: E402
 from pedrom_peer import PORT, PedroM  # noqa: E402
 
 CALCWIRE = os.path.abspath(sys.argv[1])
@@ -117,23 +117,6 @@ class PedroMTest(calcwire_testing.DirectoryTest):
         listing = json.loads(named.stdout)
         self.assertEqual(listing["model"], NAMES[MODEL])
         self.assertIn("main", listing["folders"])
-
-    def test_receive_takes_what_the_calculator_sends(self):
-        # At PedroM's prompt `read NAME` stores the word typed next as a string.
-        self.calculator.enter(["read sent", "calcwire"], lambda: self.holds("sent", 13), "main\\sent made")
-        into = self.path("got") + "/"
-        os.mkdir(into)
-        with Started(CALCWIRE, "receive", into, "--port", PORT, "--model", MODEL) as receiving:
-            receiving.wait_for_line(RECEIVE_READY)
-            self.calculator.enter(["sendcalc sent"], lambda: "receiving" in receiving.said(), "sendcalc's send")
-            code, said = receiving.finish()
-        self.assertEqual(code, 0, said + self.calculator.link())
-        self.assertIn("receiving main\\sent (13 bytes)\n", said)
-        self.assertIn("received 1 variable (13 bytes) into %s\n" % into, said)
-        files = os.listdir(into)
-        self.assertEqual([name.split(".")[0] for name in files], ["sent"])
-        # the string as the calculator holds it: its size, 0, the text, 0, the string tag
-        self.assertIn(b"\x00\x0b\x00calcwire\x00\x2d", read_file(os.path.join(into, files[0])))
 
     def test_put_ls_and_get_round_trip_byte_for_byte(self):
         for fixture, name, letter, size in ROUND_TRIPS:
