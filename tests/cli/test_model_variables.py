@@ -5,7 +5,7 @@ and libticables2's virtual link. get and receive write the model's files;
 put and send take the model's files, refuse another model's in one line, and
 with --model take one whose every type means the same on it; the virtual
 calculator's dump holds what was sent in the model's files; Ctrl-C in a
-receive from the family leaves nothing.
+receive, a get or a put of the family leaves nothing half.
 
 The virtual link is System V shared memory with fixed keys: run this script
 in an IPC namespace of its own (unshare -i).
@@ -212,6 +212,26 @@ class ModelVariablesTest(calcwire_testing.DirectoryTest):
                 code, said = receive.finish()
             self.assertEqual(code, 130, said)
             self.assertEqual(os.listdir(out), [])
+        self.options = lambda row: ("--empty", "--load", big89)
+        self.each(("cable", "vti"), check, [row for row in FAMILY if row[0] == "ti89"])
+
+    def test_ctrl_c_in_a_get_or_a_put_of_the_family_leaves_nothing_half(self):
+        big89 = self.converted(write_file(self.path("big.92@"), program_file("big", 20000)), "big.89p")
+
+        def check(row, link, port):
+            target = self.path("got-%s.89p" % link)
+            for command, moving in ((("get", "big", "-o", target), "fetching"),
+                                    (("put", big89, "--force"), "sending")):
+                with Started(CALCWIRE, *command, "--port", port, "--model", "ti89") as job:
+                    job.wait_for_line(moving)
+                    job.send_signal(signal.SIGINT)
+                    code, said = job.finish()
+                self.assertEqual(code, 130, said)
+                self.assertFalse(os.path.exists(target), command)
+            # the calculator is ready again at once: a whole get of it matches the file
+            got = run("get", "big", "-o", target, "--port", port, "--model", "ti89")
+            self.assertEqual(got.returncode, 0, got.stderr)
+            self.assertEqual(read_file(target), read_file(big89))
         self.options = lambda row: ("--empty", "--load", big89)
         self.each(("cable", "vti"), check, [row for row in FAMILY if row[0] == "ti89"])
 

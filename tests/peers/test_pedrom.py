@@ -3,7 +3,8 @@ family, on TiEmu at the far end of libticables2's virtual link: one emulated
 calculator of MODEL for every test of the run (each leaves it at its prompt).
 The screen shot is the calculator's picture; ls names the model by its
 answer, and --model refuses a model it is not; a file put comes back from
-get byte for byte.
+get byte for byte. backup and restore are refused in one line, and info
+asks only for the directory (no version request) and leaves PedroM answering.
 
 Run it in an IPC namespace of its own (unshare -i): the link's keys are fixed.
 
@@ -132,6 +133,26 @@ class PedroMTest(calcwire_testing.DirectoryTest):
                 got = run("get", name, "-o", back, "--port", PORT)
                 self.assertEqual(got.returncode, 0, got.stderr + self.calculator.link())
                 self.assertEqual(read_file(back), read_file(sent))
+
+    def test_backup_and_restore_are_refused_and_info_asks_only_the_directory(self):
+        backup = self.path("whole.92b")
+        ext = {"ti89": "89", "ti89t": "89", "ti92p": "9x", "v200": "9x"}[MODEL]
+        refused = run("backup", backup, "--port", PORT)
+        self.assertEqual(refused.returncode, 1, refused.stderr + self.calculator.link())
+        self.assertEqual(refused.stderr.splitlines(), [
+            "calcwire: backup: the %s sends no backup over the link; `calcwire get --all -o FILE.%sg` saves every "
+            "variable" % (SHOWN, ext)])
+        self.assertFalse(os.path.exists(backup))
+        foreign = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "files", "fixtures", "foreign.92b")
+        refused = run("restore", foreign, "--force", "--port", PORT, "--model", MODEL)
+        self.assertEqual(refused.returncode, 1, refused.stderr)
+        self.assertIn("takes no backup over the link", refused.stderr)
+        info = run("info", "--json", "--port", PORT)
+        self.assertEqual(info.returncode, 0, info.stderr + self.calculator.link())
+        told = json.loads(info.stdout)
+        self.assertEqual((told["model"], told["rom_version"]), (SHOWN, None))
+        self.assertGreaterEqual(told["folders"], 1)
+        self.assertNotIn("08 2d 00 00", self.calculator.link().lower(), "no version request without --os-version")
 
 if __name__ == "__main__":
     if MODEL not in MODELS:
