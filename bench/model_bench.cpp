@@ -52,8 +52,8 @@ void transfers_on_vti(CalculatorModel model) {
 
 // --- the probe -------------------------------------------------------------------
 
-// A ready check costs a few milliseconds; the unanswered one a TI-92 meets
-// costs the probe's wait, 4 to 5 ticks of 1/18.2 s.
+// A ready check and its answer take under a millisecond; the unanswered one
+// a TI-92 meets costs the probe's wait, 4 to 5 ticks of 1/18.2 s.
 constexpr int kFamilyRounds = 15;
 constexpr int kTi92Rounds = 5;
 constexpr double kTickSeconds = 1 / 18.2;
@@ -75,7 +75,7 @@ struct ProbeLink {
   std::vector<std::string> where;                      // calcwire-vcalc's link options
   std::function<void()> attach;                        // puts the PC's end behind LPT1, counting
   std::function<void()> reset;                         // forgets what was counted
-  std::function<uint64_t()> counted;
+  std::function<uint64_t()> counted;                   // `moved` since the reset
 };
 
 double median(std::vector<double> values) {
@@ -130,7 +130,7 @@ void probe_model(CalculatorModel model, ProbeLink& link) {
     const double longest = kFamilyProbeTicks * kTickSeconds + kWaitSlackSeconds;
     std::snprintf(target, sizeof target,
                   "the unanswered check's wait (auto - named: %.1f ms) in %.1f to %.1f ms, %d ticks; two checks: "
-                  "%llu %s (--model ti92's own check: %.2f ms; median of %d)",
+                  "%llu %s (the TI-92's own check alone: %.2f ms; median of %d)",
                   wait * 1e3, shortest * 1e3, longest * 1e3, int(kFamilyProbeTicks),
                   (unsigned long long)found.moved, link.moved_unit, checked.seconds * 1e3, rounds);
     figure(what, found.seconds * 1e3, "ms", target,
