@@ -62,6 +62,12 @@ uint8_t kept_type(const std::string& path, const VariableHeader& header, const S
   return header.type;
 }
 
+// "a string", "an assembly": a type's name as the line says it.
+std::string with_article(const std::string& name) {
+  const bool vowel = !name.empty() && std::string_view("aeiou").find(name[0]) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + name;
+}
+
 // Why the calculator's header does not answer the request for `path` (the
 // type its directory lists, when listed, included): empty when it does.
 std::string wrong_header(const std::string& path, const VariableHeader& header, uint8_t type,
@@ -70,8 +76,8 @@ std::string wrong_header(const std::string& path, const VariableHeader& header, 
   if (!files::same_calculator_name(named, path)) return "asked for " + path + ", the calculator answered with " + named;
   const SilentVariable* v = listed ? listed->find(path) : nullptr;
   if (v && v->type != type) {
-    return path + " is listed as a " + files::type_name(v->type) + ", the calculator sent a " +
-           files::type_name(type);
+    return path + " is listed as " + with_article(files::type_name(v->type)) + ", the calculator sent " +
+           with_article(files::type_name(type));
   }
   const uint32_t length = header.length;
   if (length < kShortestVariable) {

@@ -164,7 +164,7 @@ const std::vector<FamilyFetch> kFamilyFetches = {
     // PedroM sends every variable as an assembly program; the listing's type is kept.
     {"AnAssemblyTypeForAListedStringOfTheSameSize", CalculatorModel::ti89, header_of(kAssembly), "89s", ""},
     {"AnAssemblyTypeOfAnotherSize", CalculatorModel::ti89, header_of(kAssembly, kHelloLength + 2), "89s",
-     "main\\hello is listed as a string, the calculator sent a assembly"},
+     "main\\hello is listed as a string, the calculator sent an assembly"},
     {"AnotherTypeThanListed", CalculatorModel::ti89, header_of(kProgram), "89s",
      "main\\hello is listed as a string, the calculator sent a program"},
     {"ANameLengthPastThePacket", CalculatorModel::ti89,
@@ -254,7 +254,7 @@ TEST(Ti92FetchTest, AnAssemblyTypeForAListedStringIsStillRefused) {
   const std::string target = dir.file("hello.92s");
   const SilentResult result = silent_get({"hello"}, target.c_str(), "", report::nobody(), &listed);
   EXPECT_EQ(test::ending_of(result.end), base::ErrorKind::kLink);
-  EXPECT_EQ(test::message_of(result.end), "main\\hello is listed as a string, the calculator sent a assembly");
+  EXPECT_EQ(test::message_of(result.end), "main\\hello is listed as a string, the calculator sent an assembly");
   forget_abandoned_exchange();
 }
 

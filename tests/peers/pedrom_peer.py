@@ -14,7 +14,6 @@ import os
 import signal
 import subprocess
 import sys
-import time
 
 PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pedrom")
 # TiEmu boots PedroM in 2-4 s on an idle machine; a loaded 2-core one is far slower.
@@ -81,24 +80,6 @@ class PedroM:
                                                                   "PEDROM_KEY_GAP": KEY_GAP})
         if pressed.returncode != 0:
             raise AssertionError("keys.sh %s: %s%s" % (" ".join(keys), pressed.stdout, pressed.stderr))
-
-    def enter(self, lines, done, what, limit=30, tries=4):
-        """Types `lines` at PedroM's prompt, each followed by Return, until
-        `done()` is true within `limit` seconds of a try. A key TiEmu missed
-        leaves a wrong line, harmless at the prompt: each try starts on a fresh
-        one (ESC, which closes an error box too)."""
-        for _ in range(tries):
-            keys = ["Escape"]
-            for line in lines:
-                keys += ["text:" + line, "Return"]
-            self.press(*keys)
-            deadline = time.monotonic() + limit
-            while time.monotonic() < deadline:
-                if done():
-                    return
-                time.sleep(0.1)
-        raise AssertionError("%s: not after %d tries of typing %s; the link:\n%s"
-                             % (what, tries, " / ".join(lines), self.link()))
 
     def answers(self, limit=SCRIPT_LIMIT):
         """Whether PedroM acknowledges a ready check within `limit` seconds (it

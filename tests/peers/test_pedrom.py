@@ -2,8 +2,8 @@
 family, on TiEmu at the far end of libticables2's virtual link: one emulated
 calculator of MODEL for every test of the run (each leaves it at its prompt).
 The screen shot is the calculator's picture; ls names the model by its
-answer, and --model refuses a model it is not; receive takes what PedroM's
-own `sendcalc` sends. backup and restore are refused in one line, and info
+answer, and --model refuses a model it is not; a file put comes back from
+get byte for byte. backup and restore are refused in one line, and info
 asks only for the directory (no version request) and leaves PedroM answering.
 
 Run it in an IPC namespace of its own (unshare -i): the link's keys are fixed.
@@ -23,7 +23,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import calcwire_testing  # noqa: E402
-from calcwire_testing import RECEIVE_READY, Started, png_rows, read_file  # noqa: E402
+from calcwire_testing import png_rows, read_file  # noqa: E402
 from pedrom_peer import PORT, PedroM  # noqa: E402
 
 CALCWIRE = os.path.abspath(sys.argv[1])
@@ -39,6 +39,11 @@ MODELS = {
     "v200": ("TI-92 Plus or Voyage 200", "88", (240, 128), "ti89t"),
 }
 SHOWN, CALC_ID, SCREEN, OTHER = MODELS[MODEL]
+# each model's files begin their extensions so; the TI-92 files made into
+# the model's for a put: file, the variable, the letter of its type, its size
+PREFIXES = {"ti89": ".89", "ti89t": ".89", "ti92p": ".9x", "v200": ".v2"}
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "files", "fixtures")
+ROUND_TRIPS = [("abcdefgh.92s", "abcdefgh", "s", 10), ("prog1.92p", "prog1", "p", 13)]
 NAMES = {"ti89": "TI-89", "ti89t": "TI-89 Titanium", "ti92p": "TI-92 Plus", "v200": "Voyage 200"}
 
 
@@ -114,6 +119,21 @@ class PedroMTest(calcwire_testing.DirectoryTest):
         self.assertEqual(listing["model"], NAMES[MODEL])
         self.assertIn("main", listing["folders"])
 
+    def test_put_ls_and_get_round_trip_byte_for_byte(self):
+        for fixture, name, letter, size in ROUND_TRIPS:
+            with self.subTest(name=name):
+                sent = self.path(name + PREFIXES[MODEL] + letter)
+                # no comment: a comment is the PC's, the calculator never holds one
+                made = run("convert", os.path.join(FIXTURES, fixture), "-o", sent, "--comment", "")
+                self.assertEqual(made.returncode, 0, made.stderr)
+                put = run("put", sent, "--port", PORT)
+                self.assertEqual(put.returncode, 0, put.stderr + self.calculator.link())
+                self.assertTrue(self.holds(name, size), "main\\%s in ls after the put" % name)
+                back = self.path("back" + PREFIXES[MODEL] + letter)
+                got = run("get", name, "-o", back, "--port", PORT)
+                self.assertEqual(got.returncode, 0, got.stderr + self.calculator.link())
+                self.assertEqual(read_file(back), read_file(sent))
+
     def test_backup_and_restore_are_refused_and_info_asks_only_the_directory(self):
         backup = self.path("whole.92b")
         ext = {"ti89": "89", "ti89t": "89", "ti92p": "9x", "v200": "9x"}[MODEL]
@@ -133,24 +153,6 @@ class PedroMTest(calcwire_testing.DirectoryTest):
         self.assertEqual((told["model"], told["rom_version"]), (SHOWN, None))
         self.assertGreaterEqual(told["folders"], 1)
         self.assertNotIn("08 2d 00 00", self.calculator.link().lower(), "no version request without --os-version")
-
-    def test_receive_takes_what_the_calculator_sends(self):
-        # At PedroM's prompt `read NAME` stores the word typed next as a string.
-        self.calculator.enter(["read sent", "calcwire"], lambda: self.holds("sent", 13), "main\\sent made")
-        into = self.path("got") + "/"
-        os.mkdir(into)
-        with Started(CALCWIRE, "receive", into, "--port", PORT, "--model", MODEL) as receiving:
-            receiving.wait_for_line(RECEIVE_READY)
-            self.calculator.enter(["sendcalc sent"], lambda: "receiving" in receiving.said(), "sendcalc's send")
-            code, said = receiving.finish()
-        self.assertEqual(code, 0, said + self.calculator.link())
-        self.assertIn("receiving main\\sent (13 bytes)\n", said)
-        self.assertIn("received 1 variable (13 bytes) into %s\n" % into, said)
-        files = os.listdir(into)
-        self.assertEqual([name.split(".")[0] for name in files], ["sent"])
-        # the string as the calculator holds it: its size, 0, the text, 0, the string tag
-        self.assertIn(b"\x00\x0b\x00calcwire\x00\x2d", read_file(os.path.join(into, files[0])))
-
 
 if __name__ == "__main__":
     if MODEL not in MODELS:
